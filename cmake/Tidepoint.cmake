@@ -1,0 +1,144 @@
+# Build helpers shared by every folder of the project.
+
+option(TP_WERROR "Treat warnings as errors" OFF)
+
+set(TP_KIT_DIR "${CMAKE_BINARY_DIR}/kit" CACHE INTERNAL "demo distribution folder")
+
+function(tp_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+    if(TP_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                                                 _WIN32_WINNT=0x0601 WINVER=0x0601)
+endfunction()
+
+# One static library per layer folder: every .cpp in the calling folder.
+#   tp_add_layer(tp_platform LIBS gdi32 ...)
+function(tp_add_layer name)
+    cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+    tp_warnings(${name})
+endfunction()
+
+# A DLL we ship, with plain export names from a .def file.
+#   tp_add_dll(pngio SOURCES a.cpp DEF pngio.def LIBS ole32)
+function(tp_add_dll name)
+    cmake_parse_arguments(A "" "DEF" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    tp_warnings(${name})
+endfunction()
+
+# Puts a built target's file into the kit folder (DEST relative to it, "." for the top).
+function(tp_kit_target target)
+    cmake_parse_arguments(A "" "DEST" "" ${ARGN})
+    if(NOT A_DEST)
+        set(A_DEST ".")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TP_KIT_TARGETS "${target}|${A_DEST}")
+endfunction()
+
+# Puts source files (or a folder's contents, with DIRECTORY) into the kit folder.
+function(tp_kit_files)
+    cmake_parse_arguments(A "" "DEST" "FILES;DIRECTORIES" ${ARGN})
+    if(NOT A_DEST)
+        set(A_DEST ".")
+    endif()
+    foreach(f ${A_FILES})
+        get_filename_component(abs "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        set_property(GLOBAL APPEND PROPERTY TP_KIT_FILES "${abs}|${A_DEST}")
+    endforeach()
+    foreach(d ${A_DIRECTORIES})
+        get_filename_component(abs "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        set_property(GLOBAL APPEND PROPERTY TP_KIT_DIRS "${abs}|${A_DEST}")
+    endforeach()
+endfunction()
+
+# Makes the kit target extra steps depend on (for instance generated files).
+function(tp_kit_depends)
+    set_property(GLOBAL APPEND PROPERTY TP_KIT_DEPENDS ${ARGN})
+endfunction()
+
+# Called once at the end of the top-level list: the `kit` target.
+function(tp_finish_kit)
+    get_property(targets GLOBAL PROPERTY TP_KIT_TARGETS)
+    get_property(files GLOBAL PROPERTY TP_KIT_FILES)
+    get_property(dirs GLOBAL PROPERTY TP_KIT_DIRS)
+    get_property(deps GLOBAL PROPERTY TP_KIT_DEPENDS)
+    set(cmds COMMAND ${CMAKE_COMMAND} -E make_directory "${TP_KIT_DIR}")
+    set(tdeps)
+    foreach(entry ${targets})
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 t)
+        list(GET parts 1 dest)
+        list(APPEND cmds COMMAND ${CMAKE_COMMAND} -E make_directory "${TP_KIT_DIR}/${dest}"
+             COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${t}>" "${TP_KIT_DIR}/${dest}/")
+        list(APPEND tdeps ${t})
+    endforeach()
+    foreach(entry ${files})
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 f)
+        list(GET parts 1 dest)
+        list(APPEND cmds COMMAND ${CMAKE_COMMAND} -E make_directory "${TP_KIT_DIR}/${dest}"
+             COMMAND ${CMAKE_COMMAND} -E copy_if_different "${f}" "${TP_KIT_DIR}/${dest}/")
+    endforeach()
+    foreach(entry ${dirs})
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 d)
+        list(GET parts 1 dest)
+        list(APPEND cmds COMMAND ${CMAKE_COMMAND} -E copy_directory "${d}" "${TP_KIT_DIR}/${dest}")
+    endforeach()
+    add_custom_target(kit ALL ${cmds} DEPENDS ${tdeps} ${deps} VERBATIM
+                      COMMENT "Laying out the demo distribution folder in ${TP_KIT_DIR}")
+endfunction()
+
+# One GoogleTest executable per layer: every .cpp in the calling folder.
+#   tp_add_test_exe(platform_tests LIBS tp_platform PREFIXES win64 win32
+#                   [RUN_SERIAL] [TIMEOUT 60] [NEEDS_KIT])
+# Each test appears as "<prefix>/<Suite>.<Name>" and runs in that Wine prefix.
+function(tp_add_test_exe name)
+    cmake_parse_arguments(A "RUN_SERIAL;NEEDS_KIT" "TIMEOUT" "LIBS;PREFIXES;SOURCES" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    add_executable(${name} ${srcs} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_compile_definitions(${name} PRIVATE TP_KIT_DIR_UNIX="${TP_KIT_DIR}"
+                                               TP_SOURCE_DIR_UNIX="${PROJECT_SOURCE_DIR}")
+    tp_warnings(${name})
+    if(A_NEEDS_KIT)
+        add_dependencies(${name} kit)
+    endif()
+    if(NOT A_PREFIXES)
+        set(A_PREFIXES win64)
+    endif()
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 60)
+    endif()
+    set(props TIMEOUT ${A_TIMEOUT})
+    if(A_RUN_SERIAL)
+        list(APPEND props RUN_SERIAL TRUE)
+    endif()
+    foreach(p ${A_PREFIXES})
+        gtest_discover_tests(${name}
+            TEST_PREFIX "${p}/"
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "TP_WINE_PREFIX=${p}" LABELS "${p};${name}" ${props})
+    endforeach()
+endfunction()
+
+# A benchmark program, run by `./dev bench` (it prints its own figures).
+function(tp_add_bench name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+    tp_warnings(${name})
+    target_compile_options(${name} PRIVATE -O2)
+endfunction()

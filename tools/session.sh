@@ -1,0 +1,61 @@
+# Sourced by ./dev and the demo: one Xvfb and one warm wineserver per prefix for a run.
+# Everything started here is ended by PID in session_stop, also on error or interrupt.
+TP_SESSION_PIDS=()
+TP_SESSION_PREFIXES=()
+TP_SESSION_TMP=""
+
+session_start() {
+    local here
+    here=$(dirname "${BASH_SOURCE[0]}")
+    TP_SESSION_TMP=$(mktemp -d /tmp/tidepoint-session.XXXXXX)
+    trap session_stop EXIT
+    trap 'session_stop; exit 130' INT TERM
+    # Prefixes first (in parallel), without a display: wineboot needs none.
+    local k pids=()
+    for k in "$@"; do
+        "$here/prefix.sh" ensure "$TP_WINE_ROOT/$k" "$k" & pids+=($!)
+    done
+    for k in "${pids[@]}"; do wait "$k"; done
+    if [ -z "${TP_KEEP_DISPLAY:-}" ]; then
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TP_SESSION_TMP/display" \
+            >/dev/null 2>&1 &
+        TP_SESSION_PIDS+=($!)
+        local i
+        for i in $(seq 100); do [ -s "$TP_SESSION_TMP/display" ] && break; sleep 0.05; done
+        export DISPLAY=":$(head -n1 "$TP_SESSION_TMP/display")"
+    fi
+    for k in "$@"; do
+        (
+            export WINEPREFIX="$TP_WINE_ROOT/$k" WINEDEBUG=-all
+            [ "$k" = win32 ] && export WINEARCH=win32
+            exec wineserver -f -p
+        ) </dev/null >/dev/null 2>&1 &
+        TP_SESSION_PIDS+=($!)
+        TP_SESSION_PREFIXES+=("$k")
+    done
+    # Warm-up with its output detached, so Wine's helpers hold no pipe of ours.
+    local warm=()
+    for k in "$@"; do
+        TP_WINE_PREFIX=$k "$here/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 &
+        warm+=($!)
+    done
+    for k in "${warm[@]}"; do wait "$k" || true; done
+}
+
+session_stop() {
+    local k p
+    trap - EXIT INT TERM
+    for k in "${TP_SESSION_PREFIXES[@]}"; do
+        WINEPREFIX="$TP_WINE_ROOT/$k" wineserver -k >/dev/null 2>&1 || true
+    done
+    for p in "${TP_SESSION_PIDS[@]}"; do
+        kill "$p" 2>/dev/null || true
+    done
+    for p in "${TP_SESSION_PIDS[@]}"; do
+        wait "$p" 2>/dev/null || true
+    done
+    TP_SESSION_PIDS=()
+    TP_SESSION_PREFIXES=()
+    [ -n "$TP_SESSION_TMP" ] && rm -rf "$TP_SESSION_TMP"
+    TP_SESSION_TMP=""
+}
