@@ -99,10 +99,11 @@ endfunction()
 
 # One GoogleTest executable per layer: every .cpp in the calling folder.
 #   tp_add_test_exe(platform_tests LIBS tp_platform PREFIXES win64 win32
-#                   [RUN_SERIAL] [TIMEOUT 60] [NEEDS_KIT])
+#                   [RUN_SERIAL] [TIMEOUT 60] [NEEDS_KIT] [LOCKS pointer ...])
+# LOCKS: tests of executables sharing a lock never run at the same time (pointer: xdotool input).
 # Each test appears as "<prefix>/<Suite>.<Name>" and runs in that Wine prefix.
 function(tp_add_test_exe name)
-    cmake_parse_arguments(A "RUN_SERIAL;NEEDS_KIT" "TIMEOUT" "LIBS;PREFIXES;SOURCES" ${ARGN})
+    cmake_parse_arguments(A "RUN_SERIAL;NEEDS_KIT" "TIMEOUT" "LIBS;PREFIXES;SOURCES;LOCKS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     add_executable(${name} ${srcs} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
@@ -122,6 +123,9 @@ function(tp_add_test_exe name)
     set(props TIMEOUT ${A_TIMEOUT})
     if(A_RUN_SERIAL)
         list(APPEND props RUN_SERIAL TRUE)
+    endif()
+    if(A_LOCKS)
+        list(APPEND props RESOURCE_LOCK "${A_LOCKS}")
     endif()
     foreach(p ${A_PREFIXES})
         gtest_discover_tests(${name}
