@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The interactive demo without a display: the real installer on an own Xvfb, driven with real
+# pointer input (xdotool), screenshots saved along the way.
+set -euo pipefail
+BUILD=$1
+here=$(cd "$(dirname "$0")" && pwd)
+export TP_WINE_ROOT=$BUILD/wine TP_WINE_PREFIX=demo
+source "$here/session.sh"
+kit=$BUILD/kit
+out=$BUILD/demo
+mkdir -p "$out"
+rm -f "$out"/*.png
+say() { printf 'demo: %s\n' "$*"; }
+
+session_start demo
+say "own X server $DISPLAY; starting TidepointSetup.exe in $kit"
+(cd "$kit" && exec "$here/wine-run" ./TidepointSetup.exe) >"$out/installer.log" 2>&1 &
+app=$!
+
+shot() { import -window root "$out/$1.png"; say "screenshot $out/$1.png ($2)"; }
+size_of() { identify -format '%w %h' "$1" 2>/dev/null || echo "0 0"; }
+# Clicks at a point of a window given in that window's client coordinates.
+click_at() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.3 click 1; }
+find_window() { # title, seconds
+    local i
+    for i in $(seq $(( $2 * 5 ))); do
+        local w
+        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        kill -0 "$app" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+main=$(find_window "Install Tidepoint Software" 30) || {
+    rc=0; wait "$app" || rc=$?
+    say "the installer ended (exit code $rc) without showing its window"
+    session_stop; exit 0
+}
+sleep 1
+shot 1-window "the main window before Install"
+read -r bw bh < <(size_of "$kit/Resource/Button/button_n.png")
+say "pressing Install"
+click_at "$main" $((462 + bw / 2)) $((290 + bh / 2))
+sleep 1.5
+shot 2-running "during the run"
+prompt=$(find_window "Warning" 120) || { say "no restart prompt appeared"; }
+if [ -n "${prompt:-}" ]; then
+    sleep 1
+    shot 3-prompt "the restart prompt"
+    read -r cw ch < <(size_of "$kit/Resource/Dialog/Button/restart_later_n.png")
+    say "ticking \"Restart later.\""
+    click_at "$prompt" $((26 + cw / 2)) $((105 + ch / 2))
+    sleep 0.5
+    shot 4-restart-later "\"Restart later.\" ticked"
+    read -r ow oh < <(size_of "$kit/Resource/Dialog/Button/button_n.png")
+    say "pressing OK"
+    click_at "$prompt" $((237 + ow / 2)) $((152 + oh / 2))
+    sleep 1
+fi
+shot 5-finished "the main window after the run"
+read -r xw xh < <(size_of "$kit/Resource/Button/x_n.png")
+say "pressing Close"
+click_at "$main" $((577 + xw / 2)) $((10 + xh / 2))
+rc=0
+for i in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
+wait "$app" || rc=$?
+say "TidepointSetup.exe ended with exit code $rc"
+"$here/demo.sh" --report "$BUILD" 2>/dev/null || true
+session_stop
