@@ -48,6 +48,10 @@ session_stop() {
     for k in "${TP_SESSION_PREFIXES[@]}"; do
         WINEPREFIX="$TP_WINE_ROOT/$k" wineserver -k >/dev/null 2>&1 || true
     done
+    # Throwaway prefixes of end-to-end tests (tools/fresh-prefix.sh), also those of timed-out tests.
+    for k in "$TP_WINE_ROOT"/fresh/*/; do
+        [ -d "$k" ] && WINEPREFIX="${k%/}" wineserver -k >/dev/null 2>&1 || true
+    done
     for p in "${TP_SESSION_PIDS[@]}"; do
         kill "$p" 2>/dev/null || true
     done
