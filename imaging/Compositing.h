@@ -1,0 +1,53 @@
+// Free compositing helpers on 24- and 32-bit bitmaps (rows through ScanLine, row 0 at the top).
+// 32-bit pixels are B, G, R, A with straight alpha; 24-bit pixels are B, G, R.
+#pragma once
+#include <cstdint>
+#include "imaging/IntMatrix.h"
+#include "platform/Types.h"
+
+class TBitmap;
+class TCanvas;
+
+// Blends the 32-bit source over dest (made pf24bit first): per channel
+// trunc(s * (c/255) * (A/255) + d * (1 - A/255)). No clipping: rect must lie inside dest and
+// the area from origin inside source.
+void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
+                      uint8_t constantAlpha);
+// AlphaBlendBitmap over all of dest from source (0, 0); source at least as large as dest.
+void AlphaBlendFull(TBitmap* dest, TBitmap* source, uint8_t constantAlpha);
+// Clips rect to dest and to what source holds from origin; origin is adjusted in place.
+TRect ClipBlendRect(const TRect& rect, TBitmap* dest, TBitmap* source, TPoint& origin);
+// ClipBlendRect, then AlphaBlendBitmap.
+void AlphaBlendClipped(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
+                       uint8_t constantAlpha);
+// Blends source onto the canvas pixels under rect through a 24-bit work copy.
+void AlphaBlendToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source,
+                        const TPoint& origin, uint8_t constantAlpha);
+// dest becomes pf24bit, rect's size, holding the canvas pixels under rect.
+void CopyCanvasToBitmap(TCanvas* canvas, TBitmap* dest, const TRect& rect);
+// Copies source's (origin, rect size) area into rect of the canvas (SRCCOPY).
+void CopyBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source,
+                        const TPoint& origin);
+// New H x W matrix of trunc(0.299 R + 0.587 G + 0.114 B + 0.5) under rect; formats other
+// than 24/32-bit are made pf24bit first. The caller frees it (FreeIntMatrix, H rows).
+IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect);
+// Alpha of each pixel under rect = min(mask, 255) (clamped in the mask too); a 0 entry makes
+// the pixel all-zero. 32-bit bitmaps only.
+void SetAlphaFromMask(TBitmap* bitmap, const TRect& rect, IntMatrix mask);
+// Copies each source pixel with non-zero alpha onto dest's pixel at the same place in rect.
+// 32-bit bitmaps, no clipping.
+void CopyOpaquePixels(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin);
+// True for a null bitmap or one with no width or no height.
+bool IsBitmapEmpty(TBitmap* bitmap);
+
+// The per-pixel arithmetic of the helpers above, on plain values.
+namespace blend {
+// One channel of AlphaBlendBitmap; k = constantAlpha / 255 computed once by the caller.
+inline uint8_t Channel(uint8_t s, uint8_t d, double k, uint8_t alpha) {
+    const double a = alpha / 255.0;
+    return static_cast<uint8_t>(s * (k * a) + d * (1.0 - a));
+}
+inline int32_t Luminance(uint8_t r, uint8_t g, uint8_t b) {
+    return static_cast<int32_t>(0.299 * r + 0.587 * g + 0.114 * b + 0.5);
+}
+} // namespace blend

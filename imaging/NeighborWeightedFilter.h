@@ -1,0 +1,45 @@
+// Grey-level dilation: each output is the strongest kernel-weighted neighbour, divided.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "imaging/Filter.h"
+
+class NeighborWeightedFilter : public Filter {
+public:
+    // Takes ownership of kernel: (2 * rowRadius + 1) rows by (2 * colRadius + 1) columns,
+    // weights >= 0, centre at [rowRadius][colRadius]. divisor > 0.
+    NeighborWeightedFilter(IntMatrix kernel, int32_t rowRadius, int32_t colRadius,
+                           int32_t divisor);
+    ~NeighborWeightedFilter() override;
+    NeighborWeightedFilter(const NeighborWeightedFilter&) = delete;
+    NeighborWeightedFilter& operator=(const NeighborWeightedFilter&) = delete;
+
+    int32_t Apply(IntMatrix source, int32_t rowOffset, int32_t colOffset, int32_t height,
+                  int32_t width, int32_t i, int32_t j) const override;
+    void ApplyToWindow(IntMatrix source, int32_t rowOffset, int32_t colOffset, int32_t height,
+                       int32_t width, IntMatrix dest, int32_t destRow,
+                       int32_t destCol) const override;
+
+    IntMatrix Kernel() const { return FKernel; }
+    int32_t Divisor() const { return FDivisor; }
+    int32_t RowRadius() const { return FRowRadius; }
+    int32_t ColRadius() const { return FColRadius; }
+
+private:
+    // One kernel row reduced to its runs of equal non-zero weight.
+    struct WeightRun {
+        int32_t first, last; // column offsets relative to the centre, inclusive
+        int32_t weight;
+    };
+    struct KernelRow {
+        int32_t di;
+        std::vector<WeightRun> runs;
+    };
+
+    IntMatrix FKernel;
+    int32_t FDivisor;
+    int32_t FRowRadius;
+    int32_t FColRadius;
+    std::vector<KernelRow> FRows; // only rows with a non-zero weight
+    bool FNonNegative = true;
+};
