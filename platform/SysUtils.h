@@ -1,0 +1,50 @@
+// Exceptions, file-name helpers and the command line.
+#pragma once
+#include <windows.h>
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::wstring Message);
+    const std::wstring& Message() const { return message_; }
+    void SetMessage(const std::wstring& Message);
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    std::wstring message_;
+    std::string utf8_;
+};
+
+class EInvalidCast : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EFOpenError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
+// The system's text for an error code, without the trailing line break and full stop.
+std::wstring SysErrorMessage(DWORD ErrorCode);
+
+// Drive and folder of a file name, with the trailing "\" (or ":" after a bare drive).
+std::wstring ExtractFilePath(const std::wstring& FileName);
+// The same without the trailing "\", unless it is the root's.
+std::wstring ExtractFileDir(const std::wstring& FileName);
+
+// Arguments split as the platform does: white space separates, double quotes group and are
+// dropped. ParamStr(0) is the full path of the running executable; an index past the last
+// argument gives an empty string.
+int ParamCount();
+std::wstring ParamStr(int Index);
+
+// The same splitting applied to a given command line (the program name is item 0).
+int ParamCountOf(const wchar_t* CommandLine);
+std::wstring ParamStrOf(const wchar_t* CommandLine, int Index);
