@@ -1,0 +1,13 @@
+// Module state shared by the engine's own files (not for the window or the application).
+#pragma once
+#include <string>
+
+namespace engine_state {
+// Folder of the catalogued launcher record, set by FindPackages; kept after DestroyInstance so a
+// running worker never needs the released table.
+std::wstring& CataloguedLauncherFolder();
+// Failure and restart-needed marks of the current run (set by the worker and PackageDone).
+void NoteFailure();
+void NoteRestartRequired();
+void ResetRunResult();
+} // namespace engine_state

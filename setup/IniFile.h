@@ -1,0 +1,18 @@
+// INI access of the setup engine: reads into 520-unit buffers, Unicode-safe writes.
+#pragma once
+#include <string>
+
+// Reads a value (default ""). Returns false when the value filled the buffer and so may be cut.
+bool ReadIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
+                  std::wstring& value);
+
+// The value, or "" when it is missing; a cut value is returned cut.
+std::wstring ReadIniText(const std::wstring& file, const wchar_t* section, const wchar_t* key);
+
+// Creates a missing file empty with a UTF-16LE byte-order mark, so the system's INI writer keeps
+// it Unicode. An existing file is left as it is.
+void EnsureUnicodeIniFile(const std::wstring& file);
+
+// Writes one key, creating the file as Unicode first when it is missing.
+bool WriteIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
+                   const std::wstring& value);

@@ -1,0 +1,12 @@
+// The completion callback of the install run: launcher INI entries and the end of the run.
+#pragma once
+
+// Of type PackageDoneCallback. A package that failed (flag PACKAGE_FAILED) gets no entry.
+void PackageDone(const wchar_t* IniPath, int flag);
+
+// True when the launcher INI entry of this package can be built whole (the launcher package
+// needs none).
+bool LauncherEntryUsable(const wchar_t* IniPath);
+
+// Sets DoneCount and NextEntryNumber to their start values; done when a run starts.
+void ResetPackageDone();

@@ -1,0 +1,23 @@
+// Bounded texts of the setup engine: every path, key and value fits 520 UTF-16 units.
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+constexpr int PATH_BUFFER_UNITS = 520;
+constexpr size_t MAX_TEXT_LENGTH = PATH_BUFFER_UNITS - 1;
+
+// Fills out with fmt, where each "%s" takes the next argument and "%%" is a "%". Returns false,
+// leaving out empty, when the result would not fit a 520-unit buffer or the arguments do not
+// match the format.
+bool Format520(std::wstring& out, std::wstring_view fmt,
+               std::initializer_list<std::wstring_view> args);
+
+// "%d" of a number.
+std::wstring DecimalText(int value);
+
+// A name that may become one registry key component: non-empty, no "\", short enough.
+bool IsKeyComponent(std::wstring_view name);
+
+// A key below a hive: components separated by single "\", none empty, fits a buffer.
+bool IsWellFormedKey(std::wstring_view key);

@@ -1,0 +1,237 @@
+#include "setup/SetupHelper.h"
+#include "setup/EngineState.h"
+#include "setup/IniFile.h"
+#include <shellapi.h>
+#include <vector>
+
+const wchar_t* const LauncherPackageName = L"BRUX Tidepoint Launcher";
+const wchar_t* const ServerPackageName = L"BRUX Tidepoint Server";
+const wchar_t* const InstallSubfolder = L"BRUX\\Tidepoint";
+const wchar_t* const UninstallerFileName = L"UninstallLauncher.exe";
+const wchar_t* const LauncherProductCode = L"55e27af0-646f-4402-af2c-20983fecf0b1";
+const wchar_t* const PublisherName = L"Bruxwell Computer Inc.";
+const wchar_t* const EngineCommand32 =
+    L"RunDll32 C:\\PROGRA~1\\COMMON~1\\INSTAL~1\\engine\\6\\INTEL3~1\\Ctor.dll";
+const wchar_t* const EngineCommand64 =
+    L"RunDll32 C:\\PROGRA~2\\COMMON~1\\INSTAL~1\\engine\\6\\INTEL3~1\\Ctor.dll";
+
+PackageInfo* Packages = nullptr;
+int PackageCount = 0;
+
+namespace {
+SetupHelper* instance = nullptr;
+std::wstring executableFolderOverride;
+int silentOverride = -1;
+
+void CopyField(wchar_t (&field)[PATH_BUFFER_UNITS], const std::wstring& value) {
+    size_t n = value.size() < MAX_TEXT_LENGTH ? value.size() : MAX_TEXT_LENGTH;
+    value.copy(field, n);
+    field[n] = L'\0';
+}
+
+bool IsFile(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsDotEntry(const wchar_t* name) {
+    return !wcscmp(name, L".") || !wcscmp(name, L"..");
+}
+
+// Calls visit(entry name, description path) for each sub-folder holding a description file,
+// in the order the system enumerates them, until visit returns false.
+template <class Visit> void ForEachPackageFolder(Visit visit) {
+    std::wstring folder = SetupHelper::ExecutableFolder();
+    std::wstring pattern;
+    if (!Format520(pattern, L"%s*.*", {folder}))
+        return;
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (IsDotEntry(fd.cFileName) || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        std::wstring ini;
+        if (!Format520(ini, L"%s\\%s\\BruxSetup.ini", {folder, fd.cFileName}) || !IsFile(ini))
+            continue;
+        if (!visit(std::wstring(fd.cFileName), ini))
+            break;
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+}
+
+bool ProbeSaysSupported(const std::wstring& folder, const std::wstring& entry) {
+    std::wstring probe;
+    if (!Format520(probe, L"%s\\%s\\IsSupported.dll", {folder, entry}))
+        return false;
+    // Stays loaded until the program ends.
+    HMODULE lib = LoadLibraryW(probe.c_str());
+    if (!lib)
+        return false;
+    typedef unsigned char(__stdcall * IsSupportedFn)();
+    auto isSupported = reinterpret_cast<IsSupportedFn>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "IsSupported")));
+    return isSupported && isSupported() != 0;
+}
+
+// "/c " + quoted setup path + its arguments, from a SilentInstallRun text. Empty when the text
+// holds no ".exe", was cut, or the command does not fit.
+std::wstring BuildCommand(const std::wstring& folder, const std::wstring& entry,
+                          const std::wstring& run, bool runComplete) {
+    size_t exe = run.find(L".exe");
+    if (!runComplete || exe == std::wstring::npos)
+        return std::wstring();
+    std::wstring changed = run;
+    changed.insert(exe + 4, 1, L'"');
+    std::wstring command;
+    if (!Format520(command, L"/c \"%s\\%s\\%s", {folder, entry, changed}))
+        return std::wstring();
+    return command;
+}
+} // namespace
+
+namespace engine_state {
+std::wstring& CataloguedLauncherFolder() {
+    static std::wstring folder;
+    return folder;
+}
+} // namespace engine_state
+
+SetupHelper* SetupHelper::Instance() {
+    if (!instance)
+        instance = new SetupHelper();
+    return instance;
+}
+
+void SetupHelper::DestroyInstance() {
+    delete instance;
+    instance = nullptr;
+    delete[] Packages;
+    Packages = nullptr;
+}
+
+void SetupHelper::SetExecutableFolder(const std::wstring& folder) {
+    executableFolderOverride = folder;
+}
+
+std::wstring SetupHelper::ExecutableFolder() {
+    if (!executableFolderOverride.empty())
+        return executableFolderOverride;
+    std::vector<wchar_t> path(32768);
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    std::wstring exe(path.data(), n < path.size() ? n : 0);
+    size_t slash = exe.find_last_of(L"\\/:");
+    return slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
+}
+
+void SetupHelper::SetSilent(bool silent) {
+    silentOverride = silent ? 1 : 0;
+}
+
+bool SetupHelper::Silent() {
+    if (silentOverride >= 0)
+        return silentOverride == 1;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    bool silent = argv && argc > 1 && !wcscmp(argv[1], L"-s");
+    if (argv)
+        LocalFree(argv);
+    return silent;
+}
+
+void SetupHelper::FindPackages() {
+    delete[] Packages;
+    Packages = new PackageInfo[MaxPackages]();
+    PackageCount = 0;
+    std::wstring& launcherFolder = engine_state::CataloguedLauncherFolder();
+    launcherFolder.clear();
+    std::wstring byPath;
+    const std::wstring folder = ExecutableFolder();
+    ForEachPackageFolder([&](const std::wstring& entry, const std::wstring& ini) {
+        if (!ProbeSaysSupported(folder, entry))
+            return true;
+        PackageInfo& r = Packages[PackageCount];
+        CopyField(r.IniPath, ini);
+        CopyField(r.Name, ReadIniText(ini, L"Software", L"name"));
+        CopyField(r.Version, ReadIniText(ini, L"Software", L"version"));
+        CopyField(r.LauncherPath, ReadIniText(ini, L"LauncherInfo", L"Path"));
+        CopyField(r.Icon, ReadIniText(ini, L"LauncherInfo", L"Icon"));
+        CopyField(r.ExecuteName, ReadIniText(ini, L"LauncherInfo", L"ExecuteName"));
+        std::wstring run;
+        bool runComplete = ReadIniValue(ini, L"InstallInfo", L"SilentInstallRun", run);
+        CopyField(r.Command, BuildCommand(folder, entry, run, runComplete));
+        CopyField(r.FolderName, entry);
+        CopyField(r.Version1RegistryPath,
+                  ReadIniText(ini, L"InstallInfo", L"Version1RegistryPath"));
+        if (launcherFolder.empty() && !wcscmp(r.Name, LauncherPackageName))
+            launcherFolder = entry;
+        if (byPath.empty() && !wcscmp(r.LauncherPath, LauncherPackageName))
+            byPath = entry;
+        ++PackageCount;
+        return PackageCount < MaxPackages;
+    });
+    if (launcherFolder.empty())
+        launcherFolder = byPath;
+}
+
+std::wstring SetupHelper::NormalizeKeyPath(const std::wstring& path) {
+    if (path.size() > MAX_TEXT_LENGTH)
+        return std::wstring();
+    std::wstring result;
+    bool first = true;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = path.size();
+        if (end > start) {
+            if (end - start > 259)
+                return std::wstring();
+            if (!first)
+                result.append(path, start, end - start).append(1, L'\\');
+            first = false;
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+std::wstring SetupHelper::FindLauncherFolder() {
+    const std::wstring& catalogued = engine_state::CataloguedLauncherFolder();
+    if (!catalogued.empty())
+        return catalogued;
+    std::wstring found;
+    ForEachPackageFolder([&](const std::wstring& entry, const std::wstring& ini) {
+        if (ReadIniText(ini, L"Software", L"name") == LauncherPackageName ||
+            ReadIniText(ini, L"LauncherInfo", L"Path") == LauncherPackageName) {
+            found = entry;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+bool SetupHelper::CreateDirectoryChain(const std::wstring& path) {
+    if (path.empty() || path.size() > 259)
+        return false;
+    std::wstring current;
+    bool first = true;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = path.size();
+        if (end > start) {
+            current.append(path, start, end - start);
+            if (!first)
+                CreateDirectoryW(current.c_str(), nullptr);
+            first = false;
+            current += L'\\';
+        }
+        start = end + 1;
+    }
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}

@@ -1,0 +1,122 @@
+// The setup engine: package catalogue, install run, launcher deployment and registration.
+#pragma once
+#include <windows.h>
+#include <string>
+#include "setup/PathBuffer.h"
+
+extern const wchar_t* const LauncherPackageName;
+extern const wchar_t* const ServerPackageName;
+extern const wchar_t* const InstallSubfolder;
+extern const wchar_t* const UninstallerFileName;
+extern const wchar_t* const LauncherProductCode;
+extern const wchar_t* const PublisherName;
+extern const wchar_t* const EngineCommand32;
+extern const wchar_t* const EngineCommand64;
+
+constexpr int MaxPackages = 10;
+
+// Modes of SetupHelper::WriteSetupInfo.
+constexpr int SETUPINFO_FILELIST = 0x555;
+constexpr int SETUPINFO_REGKEY = 0x666;
+constexpr int SETUPINFO_GUID = 0x777;
+
+// Exit codes of a setup that succeeded but needs a restart.
+constexpr DWORD SETUP_RESTART_REQUIRED = 3010;
+constexpr DWORD SETUP_RESTART_INITIATED = 1641;
+// Overall result of a run in which a package failed.
+constexpr int RUN_FAILED = 1603;
+
+struct PackageInfo {
+    wchar_t Name[PATH_BUFFER_UNITS];
+    wchar_t Version[PATH_BUFFER_UNITS];
+    wchar_t ExecuteName[PATH_BUFFER_UNITS];
+    wchar_t Icon[PATH_BUFFER_UNITS];
+    // "/c ", quoted setup path, the setup's arguments; empty when no command could be built.
+    wchar_t Command[PATH_BUFFER_UNITS];
+    wchar_t LauncherPath[PATH_BUFFER_UNITS];
+    wchar_t FolderName[PATH_BUFFER_UNITS];
+    wchar_t IniPath[PATH_BUFFER_UNITS];
+    wchar_t Version1RegistryPath[PATH_BUFFER_UNITS];
+};
+
+// The catalogue: written by SetupHelper::FindPackages only, released by DestroyInstance.
+extern PackageInfo* Packages;
+extern int PackageCount;
+
+// Completion callback of the install run: IniPath of the package and PACKAGE_SUCCEEDED or
+// PACKAGE_FAILED.
+typedef void (*PackageDoneCallback)(const wchar_t* IniPath, int flag);
+
+// Outcome of starting and waiting for one setup program.
+struct CommandOutcome {
+    bool Started = false;
+    // The wait was given up because a stop was requested; the setup goes on by itself.
+    bool Abandoned = false;
+    DWORD ExitCode = 0;
+};
+
+class SetupHelper {
+public:
+    static SetupHelper* Instance();
+    // Destroys the singleton and releases the catalogue; PackageCount keeps its value.
+    static void DestroyInstance();
+
+    // Catalogue.
+    static void FindPackages();
+    static std::wstring NormalizeKeyPath(const std::wstring& path);
+    static std::wstring FindLauncherFolder();
+    // Returns true when the whole folder path exists afterwards.
+    static bool CreateDirectoryChain(const std::wstring& path);
+
+    // Support library and platform checks.
+    static void InstallDriverService();
+    static bool Is64BitWindows();
+
+    // Install run.
+    static void StartInstall(PackageDoneCallback callback);
+    static CommandOutcome RunCommand(const std::wstring& parameters);
+
+    // Launcher deployment and registration.
+    static bool CopyLauncherFiles(const std::wstring& sourceFolder);
+    static bool RegisterProductKey(const std::wstring& sourceFolder);
+    static bool RegisterUninstall();
+    static bool RegisterInstaller();
+    static void WriteSetupInfo(int mode, const std::wstring& value = std::wstring());
+    static void DeleteKeyTree(const std::wstring& key);
+    static bool CreateShortcut(const std::wstring& target);
+
+    // Application side.
+    // The main form's own window, which receives WM_INSTALL_FINISHED or WM_CLOSE.
+    static void SetMainWindow(HWND window);
+    static HWND MainWindow();
+    // Silent course: taken from the first command-line argument ("-s") unless set here.
+    static void SetSilent(bool silent);
+    static bool Silent();
+    // The folder whose sub-folders are the packages, ending in "\": the executable's folder
+    // unless set here.
+    static void SetExecutableFolder(const std::wstring& folder);
+    static std::wstring ExecutableFolder();
+    // 0 when every package succeeded, 3010 when one needs a restart and none failed, 1603 when
+    // any failed. Kept after DestroyInstance.
+    static int RunResult();
+    // Asks the worker to end after the step it is in; it waits for no running setup.
+    static void RequestStop();
+    static bool StopRequested();
+    // Waits for the worker to end, handling messages sent to this thread meanwhile, so calls
+    // the worker carries onto this thread do not deadlock. True when no worker runs any more.
+    static bool WaitForWorker(DWORD milliseconds);
+    static bool Running();
+
+private:
+    SetupHelper() = default;
+};
+
+// The native Program Files folder ("ProgramW6432" on 64-bit Windows, else "PROGRAMFILES");
+// empty when missing or too long.
+std::wstring ProgramFilesFolder();
+// The Program Files folder this 32-bit program sees (CSIDL_PROGRAM_FILES); empty on failure.
+std::wstring ProgramFiles32Folder();
+// "<Program Files>\BRUX\Tidepoint"; empty when it cannot be built.
+std::wstring InstallFolder();
+// True for processor architectures of 64-bit Windows that run this program under emulation.
+bool Is64BitArchitecture(WORD processorArchitecture);
