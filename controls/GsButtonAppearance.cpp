@@ -1,0 +1,62 @@
+#include "controls/GsButtonAppearance.h"
+#include "imaging/Compositing.h"
+#include "platform/TBitmap.h"
+
+GsButtonAppearance::GsButtonAppearance(GsAppearanceChangeEvent OnChange) {
+    for (TBitmap*& b : bitmaps_) {
+        b = new TBitmap();
+        b->SetOnChange(TNotifyEvent(this, &GsButtonAppearance::BitmapChanged));
+    }
+    onChange_ = OnChange;
+}
+
+GsButtonAppearance::~GsButtonAppearance() {
+    for (TBitmap* b : bitmaps_)
+        delete b;
+}
+
+void GsButtonAppearance::SetStateBitmap(int Index, TBitmap* Bitmap) {
+    bitmaps_.at(Index)->Assign(Bitmap);
+    if (onChange_)
+        onChange_(this, Index);
+}
+
+TBitmap* GsButtonAppearance::GetStateBitmap(int CheckState, int StateIndex, int& UsedIndex) {
+    if (static_cast<unsigned>(StateIndex) >= StateCount)
+        StateIndex = fsRaised;
+    TBitmap* b = bitmaps_[StateIndex];
+    if (!IsBitmapEmpty(b)) {
+        UsedIndex = StateIndex;
+        return b;
+    }
+    switch (StateIndex) {
+    case fsSunken:
+    case fsFocused:
+    case fsActive:
+        return GetStateBitmap(CheckState, fsHovered, UsedIndex);
+    case fsHovered:
+    case fsDisabled:
+        return GetStateBitmap(CheckState, fsRaised, UsedIndex);
+    default:
+        UsedIndex = fsRaised;
+        return bitmaps_[fsRaised];
+    }
+}
+
+void GsButtonAppearance::AssignTo(TPersistent* Dest) {
+    auto* d = dynamic_cast<GsButtonAppearance*>(Dest);
+    if (d == nullptr) {
+        GsCtrlAppearance::AssignTo(Dest);
+        return;
+    }
+    for (int i = 0; i < StateCount; ++i)
+        d->bitmaps_[i]->Assign(bitmaps_[i]);
+}
+
+void GsButtonAppearance::BitmapChanged(TObject* Sender) {
+    int index = 0;
+    while (index < StateCount && bitmaps_[index] != Sender)
+        ++index;
+    if (onChange_)
+        onChange_(this, index);
+}

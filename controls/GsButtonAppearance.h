@@ -1,0 +1,42 @@
+// Six state bitmaps of a push button, with a fixed fall-back order for empty ones.
+#pragma once
+#include "controls/GsCtrlAppearance.h"
+#include <array>
+
+class GsButtonAppearance : public GsCtrlAppearance {
+public:
+    static constexpr int StateCount = 6;
+
+    explicit GsButtonAppearance(GsAppearanceChangeEvent OnChange = nullptr);
+    ~GsButtonAppearance() override;
+
+    // Owned bitmaps; load pictures into them in place.
+    TBitmap* Raised() const { return bitmaps_[fsRaised]; }
+    TBitmap* Sunken() const { return bitmaps_[fsSunken]; }
+    TBitmap* Hovered() const { return bitmaps_[fsHovered]; }
+    TBitmap* Disabled() const { return bitmaps_[fsDisabled]; }
+    TBitmap* Focused() const { return bitmaps_[fsFocused]; }
+    TBitmap* Active() const { return bitmaps_[fsActive]; }
+    void SetRaised(TBitmap* Value) { SetStateBitmap(fsRaised, Value); }
+    void SetSunken(TBitmap* Value) { SetStateBitmap(fsSunken, Value); }
+    void SetHovered(TBitmap* Value) { SetStateBitmap(fsHovered, Value); }
+    void SetDisabled(TBitmap* Value) { SetStateBitmap(fsDisabled, Value); }
+    void SetFocused(TBitmap* Value) { SetStateBitmap(fsFocused, Value); }
+    void SetActive(TBitmap* Value) { SetStateBitmap(fsActive, Value); }
+
+    // The owned bitmap of Index (0..5) takes a copy of Bitmap.
+    void SetStateBitmap(int Index, TBitmap* Bitmap);
+
+    // Empty states fall back: Sunken, Focused, Active to Hovered; Hovered, Disabled to
+    // Raised. CheckState is not used.
+    TBitmap* GetStateBitmap(int CheckState, int StateIndex, int& UsedIndex) override;
+
+protected:
+    void AssignTo(TPersistent* Dest) override;
+
+private:
+    void BitmapChanged(TObject* Sender);
+
+    std::array<TBitmap*, StateCount> bitmaps_{};
+    GsAppearanceChangeEvent onChange_;
+};

@@ -1,0 +1,33 @@
+// Pictures of a check box: one button set per check state.
+#pragma once
+#include "controls/GsButtonAppearance.h"
+
+// Bitmaps of the Checked set are reported as face state + 6, those of the Gray set + 12.
+class GsCheckBoxAppearance : public GsCtrlAppearance {
+public:
+    static constexpr int CheckedBase = 6;
+    static constexpr int GrayBase = 12;
+
+    explicit GsCheckBoxAppearance(GsAppearanceChangeEvent OnChange = nullptr);
+    ~GsCheckBoxAppearance() override;
+
+    GsButtonAppearance* Unchecked() const { return unchecked_; }
+    GsButtonAppearance* Checked() const { return checked_; }
+    GsButtonAppearance* Gray() const { return gray_; }
+
+    // CheckState 1 (checked) uses the Checked set when it has a picture for the face
+    // state after its own fall-backs; everything else uses the Unchecked set.
+    TBitmap* GetStateBitmap(int CheckState, int StateIndex, int& UsedIndex) override;
+
+    // Change notice of a member set: Sender must be a GsButtonAppearance.
+    void ChildChanged(TObject* Sender, int Index);
+
+protected:
+    void AssignTo(TPersistent* Dest) override;
+
+private:
+    GsButtonAppearance* unchecked_ = nullptr;
+    GsButtonAppearance* checked_ = nullptr;
+    GsButtonAppearance* gray_ = nullptr;
+    GsAppearanceChangeEvent onChange_;
+};

@@ -1,0 +1,3 @@
+#include "controls/GsCtrlAppearance.h"
+
+GsCtrlAppearance::~GsCtrlAppearance() = default;
