@@ -1,0 +1,6 @@
+#include "controls/GsCtrlTextEffect.h"
+
+void GsCtrlTextEffect::EffectChanged(TObject*) {
+    if (FOnChange)
+        FOnChange(this);
+}
