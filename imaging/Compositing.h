@@ -21,13 +21,12 @@ TRect ClipBlendRect(const TRect& rect, TBitmap* dest, TBitmap* source, TPoint& o
 void AlphaBlendClipped(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
                        uint8_t constantAlpha);
 // Blends source onto the canvas pixels under rect through a 24-bit work copy.
-void AlphaBlendToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source,
-                        const TPoint& origin, uint8_t constantAlpha);
+void AlphaBlendToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin,
+                        uint8_t constantAlpha);
 // dest becomes pf24bit, rect's size, holding the canvas pixels under rect.
 void CopyCanvasToBitmap(TCanvas* canvas, TBitmap* dest, const TRect& rect);
 // Copies source's (origin, rect size) area into rect of the canvas (SRCCOPY).
-void CopyBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source,
-                        const TPoint& origin);
+void CopyBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin);
 // New H x W matrix of trunc(0.299 R + 0.587 G + 0.114 B + 0.5) under rect; formats other
 // than 24/32-bit are made pf24bit first. The caller frees it (FreeIntMatrix, H rows).
 IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect);

@@ -8,8 +8,7 @@ class NeighborWeightedFilter : public Filter {
 public:
     // Takes ownership of kernel: (2 * rowRadius + 1) rows by (2 * colRadius + 1) columns,
     // weights >= 0, centre at [rowRadius][colRadius]. divisor > 0.
-    NeighborWeightedFilter(IntMatrix kernel, int32_t rowRadius, int32_t colRadius,
-                           int32_t divisor);
+    NeighborWeightedFilter(IntMatrix kernel, int32_t rowRadius, int32_t colRadius, int32_t divisor);
     ~NeighborWeightedFilter() override;
     NeighborWeightedFilter(const NeighborWeightedFilter&) = delete;
     NeighborWeightedFilter& operator=(const NeighborWeightedFilter&) = delete;
@@ -26,14 +25,14 @@ public:
     int32_t ColRadius() const { return FColRadius; }
 
 private:
-    // One kernel row reduced to its runs of equal non-zero weight.
-    struct WeightRun {
-        int32_t first, last; // column offsets relative to the centre, inclusive
+    struct Tap {
+        int32_t dj;
         int32_t weight;
     };
     struct KernelRow {
         int32_t di;
-        std::vector<WeightRun> runs;
+        std::vector<Tap> taps;  // every non-zero weight
+        std::vector<Tap> pairs; // weight > 0: equal taps at +dj and -dj; < 0: one tap of -weight
     };
 
     IntMatrix FKernel;
@@ -41,5 +40,5 @@ private:
     int32_t FRowRadius;
     int32_t FColRadius;
     std::vector<KernelRow> FRows; // only rows with a non-zero weight
-    bool FNonNegative = true;
+    bool FSmallWeights = true;    // every weight in 0..256
 };

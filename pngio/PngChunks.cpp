@@ -27,7 +27,9 @@ uint32_t Crc32(const uint8_t* p, size_t n) {
 uint32_t Be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
-uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+uint16_t Be16(const uint8_t* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
 
 bool ValidDepth(uint8_t type, uint8_t depth) {
     switch (type) {

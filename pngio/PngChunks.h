@@ -10,7 +10,7 @@ struct PngHeaderInfo {
     uint8_t bitDepth = 0;
     uint8_t colorType = 0;
     uint8_t interlace = 0;
-    bool hasTrns = false;    // a tRNS chunk is present
+    bool hasTrns = false;     // a tRNS chunk is present
     uint16_t trnsKey[3] = {}; // grey (index 0) or R, G, B key of colour types 0 and 2
 };
 

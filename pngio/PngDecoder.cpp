@@ -70,8 +70,7 @@ bool DecodeBgra(const std::vector<uint8_t>& png, const PngHeaderInfo& info,
         return false;
     ComRef<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.Out()))))
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out()))))
         return false;
     ComRef<IWICStream> stream;
     if (FAILED(factory->CreateStream(stream.Out())) ||

@@ -1,0 +1,139 @@
+#include "imaging/Compositing.h"
+#include "platform/TBitmap.h"
+#include "platform/TCanvas.h"
+#include <algorithm>
+#include <memory>
+
+namespace {
+uint8_t* Row(TBitmap* b, int row) {
+    return static_cast<uint8_t*>(b->ScanLine(row));
+}
+} // namespace
+
+void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
+                      uint8_t constantAlpha) {
+    if (dest->PixelFormat() != pf24bit)
+        dest->SetPixelFormat(pf24bit);
+    const double k = constantAlpha / 255.0;
+    const int w = rect.Width(), h = rect.Height();
+    for (int i = 0; i < h; ++i) {
+        const uint8_t* s = Row(source, origin.Y + i) + 4 * origin.X;
+        uint8_t* d = Row(dest, rect.Top + i) + 3 * rect.Left;
+        for (int j = 0; j < w; ++j, s += 4, d += 3) {
+            const double a = s[3] / 255.0;
+            const double f = k * a, g = 1.0 - a;
+            d[0] = static_cast<uint8_t>(s[0] * f + d[0] * g);
+            d[1] = static_cast<uint8_t>(s[1] * f + d[1] * g);
+            d[2] = static_cast<uint8_t>(s[2] * f + d[2] * g);
+        }
+    }
+}
+
+void AlphaBlendFull(TBitmap* dest, TBitmap* source, uint8_t constantAlpha) {
+    AlphaBlendBitmap(dest, TRect(0, 0, dest->Width(), dest->Height()), source, TPoint(0, 0),
+                     constantAlpha);
+}
+
+TRect ClipBlendRect(const TRect& rect, TBitmap* dest, TBitmap* source, TPoint& origin) {
+    TRect r = rect;
+    if (r.Left < 0) {
+        origin.X -= r.Left;
+        r.Left = 0;
+    }
+    if (origin.X < 0) {
+        r.Left -= origin.X;
+        origin.X = 0;
+    }
+    if (r.Top < 0) {
+        origin.Y -= r.Top;
+        r.Top = 0;
+    }
+    if (origin.Y < 0) {
+        r.Top -= origin.Y;
+        origin.Y = 0;
+    }
+    const int availW = std::max(0, source->Width() - origin.X);
+    const int availH = std::max(0, source->Height() - origin.Y);
+    r.Right = std::min({r.Right, dest->Width(), r.Left + availW});
+    r.Bottom = std::min({r.Bottom, dest->Height(), r.Top + availH});
+    return r;
+}
+
+void AlphaBlendClipped(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
+                       uint8_t constantAlpha) {
+    TPoint o = origin;
+    const TRect r = ClipBlendRect(rect, dest, source, o);
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+        return;
+    AlphaBlendBitmap(dest, r, source, o, constantAlpha);
+}
+
+void AlphaBlendToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin,
+                        uint8_t constantAlpha) {
+    auto work = std::make_unique<TBitmap>();
+    work->SetPixelFormat(pf24bit);
+    CopyCanvasToBitmap(canvas, work.get(), rect);
+    AlphaBlendClipped(work.get(), TRect(0, 0, rect.Width(), rect.Height()), source, origin,
+                      constantAlpha);
+    CopyBitmapToCanvas(canvas, rect, work.get(), TPoint(0, 0));
+}
+
+void CopyCanvasToBitmap(TCanvas* canvas, TBitmap* dest, const TRect& rect) {
+    const int w = rect.Width(), h = rect.Height();
+    dest->SetWidth(w);
+    dest->SetHeight(h);
+    dest->SetPixelFormat(pf24bit);
+    canvas->SetCopyMode(SRCCOPY);
+    dest->Canvas()->CopyRect(TRect(0, 0, w, h), canvas, rect);
+}
+
+void CopyBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin) {
+    canvas->SetCopyMode(SRCCOPY);
+    canvas->CopyRect(rect, source->Canvas(),
+                     TRect(origin.X, origin.Y, origin.X + rect.Width(), origin.Y + rect.Height()));
+}
+
+IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect) {
+    const int w = rect.Width(), h = rect.Height();
+    IntMatrixHolder m(h, w);
+    if (bitmap->PixelFormat() != pf24bit && bitmap->PixelFormat() != pf32bit)
+        bitmap->SetPixelFormat(pf24bit);
+    const int size = bitmap->PixelFormat() == pf32bit ? 4 : 3;
+    for (int i = 0; i < h; ++i) {
+        const uint8_t* p = Row(bitmap, rect.Top + i) + size * rect.Left;
+        int32_t* out = m[i];
+        for (int j = 0; j < w; ++j, p += size)
+            out[j] = blend::Luminance(p[2], p[1], p[0]);
+    }
+    return m.Release();
+}
+
+void SetAlphaFromMask(TBitmap* bitmap, const TRect& rect, IntMatrix mask) {
+    const int w = rect.Width(), h = rect.Height();
+    for (int i = 0; i < h; ++i) {
+        uint8_t* p = Row(bitmap, rect.Top + i) + 4 * rect.Left;
+        int32_t* m = mask[i];
+        for (int j = 0; j < w; ++j, p += 4) {
+            if (m[j] > 255)
+                m[j] = 255;
+            p[3] = static_cast<uint8_t>(m[j]);
+            if (m[j] == 0)
+                p[0] = p[1] = p[2] = 0;
+        }
+    }
+}
+
+void CopyOpaquePixels(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin) {
+    const int w = rect.Width(), h = rect.Height();
+    for (int i = 0; i < h; ++i) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(Row(source, origin.Y + i)) + origin.X;
+        uint32_t* d = reinterpret_cast<uint32_t*>(Row(dest, rect.Top + i)) + rect.Left;
+        for (int j = 0; j < w; ++j)
+            if (s[j] >> 24)
+                d[j] = s[j];
+    }
+}
+
+bool IsBitmapEmpty(TBitmap* bitmap) {
+    return !bitmap || bitmap->Width() == 0 || bitmap->Height() == 0;
+}

@@ -1,0 +1,118 @@
+#include "imaging/PngManager.h"
+#include "platform/SysUtils.h"
+#include "platform/TBitmap.h"
+#include "platform/TFileStream.h"
+#include <vector>
+
+namespace {
+
+// The running executable's own path (not the command line's program name).
+std::wstring ExecutablePath() {
+    std::vector<wchar_t> buf(MAX_PATH);
+    while (true) {
+        DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
+        if (n == 0)
+            return std::wstring();
+        if (n < buf.size())
+            return std::wstring(buf.data(), n);
+        if (buf.size() >= 32768)
+            return std::wstring();
+        buf.resize(buf.size() * 2);
+    }
+}
+
+// Frees a filled record on scope exit.
+class PngDataHolder {
+public:
+    explicit PngDataHolder(FreePngDataProc free) : FFree(free) {}
+    ~PngDataHolder() {
+        if (FFilled)
+            FFree(&FData);
+    }
+    PngDataHolder(const PngDataHolder&) = delete;
+    PngDataHolder& operator=(const PngDataHolder&) = delete;
+    PngImageData* Data() { return &FData; }
+    void SetFilled() { FFilled = true; }
+
+private:
+    FreePngDataProc FFree;
+    PngImageData FData = {};
+    bool FFilled = false;
+};
+
+} // namespace
+
+int32_t __stdcall StreamReadProc(void* user, void* buffer, int32_t count) {
+    // No exception may cross the library's frames: a throwing stream reads as a failure.
+    try {
+        return static_cast<TStream*>(user)->Read(buffer, count);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void CopyPngPixels(const PngImageData& data, TBitmap* bitmap, int destBytesPerPixel) {
+    bitmap->SetWidth(int(data.width));
+    bitmap->SetHeight(int(data.height));
+    const int S = data.colorType == 6 ? 4 : 3;
+    const int D = destBytesPerPixel;
+    for (uint32_t r = 0; r < data.height; ++r) {
+        uint8_t* d = static_cast<uint8_t*>(bitmap->ScanLine(int(r)));
+        const uint8_t* s = data.rows[r];
+        for (uint32_t x = 0; x < data.width; ++x, s += S, d += D) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            if (D == 4) {
+                if (S == 4) {
+                    d[3] = s[3];
+                    if (s[3] == 0)
+                        d[0] = d[1] = d[2] = 0;
+                } else {
+                    d[3] = 255;
+                }
+            }
+        }
+    }
+}
+
+PngManager& PngManager::Instance() {
+    static PngManager instance(ExtractFilePath(ExecutablePath()) + L"pngio.dll");
+    return instance;
+}
+
+PngManager::PngManager(const std::wstring& libraryPath) {
+    // Only a full path is loaded, so no search order applies.
+    if (libraryPath.size() < 3 || libraryPath.find(L'\\') == std::wstring::npos)
+        return;
+    FModule.reset(LoadLibraryW(libraryPath.c_str()));
+    if (!FModule)
+        return;
+    FRead = reinterpret_cast<ReadPngExProc>(
+        reinterpret_cast<void*>(GetProcAddress(FModule.get(), "ReadPngEx")));
+    FFree = reinterpret_cast<FreePngDataProc>(
+        reinterpret_cast<void*>(GetProcAddress(FModule.get(), "FreePngData")));
+}
+
+bool PngManager::LoadFromStream(TStream* stream, TBitmap* bitmap) {
+    if (!Available())
+        return false;
+    PngDataHolder holder(FFree);
+    if (FRead(holder.Data(), StreamReadProc, stream) == 0)
+        return false;
+    holder.SetFilled();
+    const PngImageData& data = *holder.Data();
+    if (data.width == 0 || data.height == 0 || !data.rows || data.width > 0x7FFFFFFF ||
+        data.height > 0x7FFFFFFF)
+        return false;
+    const bool keep32 = bitmap->PixelFormat() == pf32bit;
+    bitmap->SetPixelFormat(keep32 ? pf32bit : pf24bit);
+    CopyPngPixels(data, bitmap, keep32 ? 4 : 3);
+    return true;
+}
+
+void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap) {
+    bitmap->SetPixelFormat(pf32bit);
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    PngManager::Instance().LoadFromStream(&stream, bitmap);
+}

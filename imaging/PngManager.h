@@ -1,0 +1,42 @@
+// Skin PNGs into 32-bit bitmaps (B, G, R, A, straight alpha, all-zero where alpha is 0),
+// decoded by pngio.dll from the executable's folder.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "pngio/pngio.h"
+#include "platform/Handles.h"
+
+class TBitmap;
+class TStream;
+
+// Sets bitmap to pf32bit and loads the file into it. Raises EFOpenError when the file cannot
+// be opened; a file that does not decode (or a missing pngio.dll) leaves the bitmap as it was.
+void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap);
+
+// The read procedure handed to pngio.dll: user is the TStream.
+int32_t __stdcall StreamReadProc(void* user, void* buffer, int32_t count);
+
+// Bytes of the decoded record into bitmap: Width and Height from the record, red and blue
+// swapped; with 4 destination bytes per pixel alpha is copied (255 for RGB rows) and pixels
+// of alpha 0 become all-zero.
+void CopyPngPixels(const PngImageData& data, TBitmap* bitmap, int destBytesPerPixel);
+
+class PngManager {
+public:
+    static PngManager& Instance();
+
+    // Loads pngio.dll from the given full path (the singleton uses the executable's folder).
+    explicit PngManager(const std::wstring& libraryPath);
+    PngManager(const PngManager&) = delete;
+    PngManager& operator=(const PngManager&) = delete;
+
+    // True when an image was decoded and copied; pf32bit bitmaps stay 32-bit, any other
+    // format becomes pf24bit. On false the bitmap is untouched.
+    bool LoadFromStream(TStream* stream, TBitmap* bitmap);
+    bool Available() const { return FRead && FFree; }
+
+private:
+    UniqueModule FModule;
+    ReadPngExProc FRead = nullptr;
+    FreePngDataProc FFree = nullptr;
+};
