@@ -61,6 +61,7 @@ void TComponent::DestroyComponents() {
     while (!components_.empty()) {
         TComponent* last = components_.back();
         RemoveComponent(last);
+        last->Destroying();
         delete last;
     }
 }
