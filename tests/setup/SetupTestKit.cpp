@@ -1,0 +1,344 @@
+#include "tests/setup/SetupTestKit.h"
+#include "setup/LayoutLink.h"
+#include "setup/PackageDone.h"
+#include "tests/support/TestEnv.h"
+#include <shlobj.h>
+
+namespace kit {
+
+std::wstring FixtureDir() {
+    return testenv::FromUnixPath(TP_SETUP_FIXTURES_UNIX) + L"\\";
+}
+
+std::wstring TempRoot() {
+    wchar_t buf[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, buf);
+    std::wstring t = buf;
+    if (t.empty() || t.back() != L'\\')
+        t += L'\\';
+    return t;
+}
+
+void WriteUtf16File(const std::wstring& path, const std::wstring& text) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    DWORD w = 0;
+    const wchar_t bom = 0xFEFF;
+    WriteFile(f, &bom, sizeof bom, &w, nullptr);
+    WriteFile(f, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &w, nullptr);
+    CloseHandle(f);
+}
+
+std::string ReadBytes(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return std::string();
+    std::string data;
+    char buf[4096];
+    DWORD r = 0;
+    while (ReadFile(f, buf, sizeof buf, &r, nullptr) && r > 0)
+        data.append(buf, r);
+    CloseHandle(f);
+    return data;
+}
+
+std::wstring ReadUtf16File(const std::wstring& path) {
+    std::string b = ReadBytes(path);
+    std::wstring w(reinterpret_cast<const wchar_t*>(b.data()), b.size() / 2);
+    if (!w.empty() && w[0] == 0xFEFF)
+        w.erase(0, 1);
+    return w;
+}
+
+bool FileExists(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveTree(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+        return;
+    }
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
+                RemoveTree(path + L"\\" + fd.cFileName);
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+std::wstring Description::Text() const {
+    return L"[Software]\r\nname=" + Name + L"\r\nversion=" + Version +
+           L"\r\n[LauncherInfo]\r\nPath=" + Path + L"\r\nIcon=" + Icon + L"\r\nExecuteName=" +
+           ExecuteName + L"\r\n[InstallInfo]\r\nSilentInstallRun=" + SilentInstallRun +
+           L"\r\nVersion1RegistryPath=" + Version1RegistryPath + L"\r\n";
+}
+
+TestKit::TestKit(const std::wstring& name) : folder_(TempRoot() + name + L"\\") {
+    RemoveTree(folder_.substr(0, folder_.size() - 1));
+    CreateDirectoryW(folder_.c_str(), nullptr);
+}
+
+TestKit::~TestKit() {
+    RemoveTree(folder_.substr(0, folder_.size() - 1));
+}
+
+std::wstring TestKit::AddPackage(const std::wstring& folder, const Description& d,
+                                 const wchar_t* probe, const wchar_t* behaviour) {
+    std::wstring dir = folder_ + folder + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    WriteUtf16File(dir + L"BruxSetup.ini", d.Text());
+    if (probe && *probe)
+        CopyFileW((FixtureDir() + L"tp_probe_" + probe + L".dll").c_str(),
+                  (dir + L"IsSupported.dll").c_str(), FALSE);
+    if (behaviour) {
+        CopyFileW((FixtureDir() + L"tp_fake_setup.exe").c_str(), (dir + L"setup.exe").c_str(),
+                  FALSE);
+        WriteUtf16File(dir + L"behaviour.ini", std::wstring(L"[Setup]\r\n") + behaviour);
+    }
+    return dir;
+}
+
+void TestKit::AddFile(const std::wstring& relative, const std::wstring& text) {
+    WriteUtf16File(folder_ + relative, text);
+}
+
+void TestKit::AddFolder(const std::wstring& relative) {
+    CreateDirectoryW((folder_ + relative).c_str(), nullptr);
+}
+
+void TestKit::CopyFixture(const std::wstring& fixture, const std::wstring& relative) {
+    CopyFileW((FixtureDir() + fixture).c_str(), (folder_ + relative).c_str(), FALSE);
+}
+
+void TestKit::WriteInstallerIni(const std::wstring& version) {
+    WriteUtf16File(folder_ + L"BruxSetup.ini",
+                   L"[Software]\r\nname=Tidepoint Installer\r\nversion=" + version + L"\r\n");
+}
+
+void TestKit::Catalogue() const {
+    SetupHelper::SetExecutableFolder(folder_);
+    SetupHelper::Instance()->FindPackages();
+}
+
+namespace {
+void DeleteTreeInView(const wchar_t* parent, const wchar_t* name, REGSAM view) {
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parent, 0, KEY_ALL_ACCESS | view, &h) != 0)
+        return;
+    RegDeleteTreeW(h, name);
+    RegDeleteKeyExW(h, name, view, 0);
+    RegCloseKey(h);
+}
+
+std::wstring PublicDesktop() {
+    wchar_t buf[MAX_PATH + 1] = {};
+    SHGetSpecialFolderPathW(nullptr, buf, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE);
+    return buf;
+}
+} // namespace
+
+void CleanMachineState() {
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        DeleteTreeInView(L"SOFTWARE", L"BRUX", view);
+        DeleteTreeInView(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                         LauncherProductCode, view);
+    }
+    std::wstring pf = ProgramFiles32Folder();
+    RemoveTree(pf + L"\\BRUX");
+    RemoveTree(pf + L"\\InstallShield Installation Information\\" + LauncherProductCode);
+    std::wstring native = ProgramFilesFolder();
+    if (!native.empty())
+        RemoveTree(native + L"\\BRUX");
+    DeleteFileW((PublicDesktop() + L"\\TidepointLauncher.lnk").c_str());
+    DeleteFileW((PublicDesktop() + L"\\Launcher.lnk").c_str());
+    SetupHelper::SetMainWindow(nullptr);
+    SetupHelper::SetSilent(false);
+}
+
+bool KeyInView(const std::wstring& key, REGSAM view) {
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | view, &h) != 0)
+        return false;
+    RegCloseKey(h);
+    return true;
+}
+
+void CreateKey32(const std::wstring& key) {
+    HKEY h = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
+                        KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &h, nullptr) == 0)
+        RegCloseKey(h);
+}
+
+std::wstring ReadString32(const std::wstring& key, const wchar_t* value) {
+    wchar_t buf[2048] = {};
+    DWORD size = sizeof buf;
+    DWORD type = 0;
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &h) != 0)
+        return L"<no key>";
+    LONG r = RegQueryValueExW(h, value, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(h);
+    if (r != 0)
+        return L"<no value>";
+    if (type != REG_SZ)
+        return L"<not REG_SZ>";
+    // Stored with its terminating null.
+    if (size < sizeof(wchar_t) || buf[size / sizeof(wchar_t) - 1] != L'\0')
+        return L"<no terminating null>";
+    return std::wstring(buf);
+}
+
+std::wstring InstallFolderPath() {
+    return ProgramFiles32Folder() + L"\\BRUX\\Tidepoint";
+}
+std::wstring LauncherIni() {
+    return InstallFolderPath() + L"\\TidepointLauncher.ini";
+}
+std::wstring SetupInfoIni() {
+    return InstallFolderPath() + L"\\TidepointLauncherSetupInfo.ini";
+}
+
+std::wstring Ini(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+    wchar_t buf[2048] = {};
+    GetPrivateProfileStringW(section, key, L"<missing>", buf, 2048, file.c_str());
+    return buf;
+}
+
+std::vector<std::wstring> SectionKeys(const std::wstring& file, const wchar_t* section) {
+    std::vector<wchar_t> buf(32768);
+    DWORD n = GetPrivateProfileStringW(section, nullptr, L"", buf.data(),
+                                       static_cast<DWORD>(buf.size()), file.c_str());
+    std::vector<std::wstring> keys;
+    for (DWORD i = 0; i < n;) {
+        std::wstring k(&buf[i]);
+        if (k.empty())
+            break;
+        keys.push_back(k);
+        i += static_cast<DWORD>(k.size()) + 1;
+    }
+    return keys;
+}
+
+namespace {
+Recorder* current = nullptr;
+constexpr UINT WM_LINK_CALL = WM_APP + 1;
+
+LRESULT CALLBACK LinkProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LINK_CALL && current) {
+        LinkCall call = *reinterpret_cast<LinkCall*>(lp);
+        call.thread = GetCurrentThreadId();
+        call.countAtCall = Ini(LauncherIni(), L"TidepointLauncher", L"Count");
+        current->Record(call);
+        return 0;
+    }
+    return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK MainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (current && (msg == WM_INSTALL_FINISHED || msg == WM_CLOSE)) {
+        LinkCall call;
+        call.kind = msg == WM_CLOSE ? LinkCall::MainClose : LinkCall::MainFinished;
+        call.thread = GetCurrentThreadId();
+        call.countAtCall = Ini(LauncherIni(), L"TidepointLauncher", L"Count");
+        current->Record(call);
+        return 0;
+    }
+    return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+HWND MakeWindow(const wchar_t* cls, WNDPROC proc, const wchar_t* caption) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = cls;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, cls, caption, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+void Send(LinkCall call) {
+    // Calls after the recorder is gone are dropped, as the window's are after teardown.
+    if (current)
+        SendMessageW(FindWindowExW(HWND_MESSAGE, nullptr, L"TpTestLink", nullptr), WM_LINK_CALL, 0,
+                     reinterpret_cast<LPARAM>(&call));
+}
+} // namespace
+
+Recorder::Recorder() : ui_(GetCurrentThreadId()) {
+    link_ = MakeWindow(L"TpTestLink", LinkProc, L"");
+    main_ = MakeWindow(L"TpTestMain", MainProc, L"Install Tidepoint Software");
+    current = this;
+    SetupHelper::SetMainWindow(main_);
+}
+
+Recorder::~Recorder() {
+    SetupHelper::RequestStop();
+    SetupHelper::WaitForWorker(30000);
+    current = nullptr;
+    SetupHelper::SetMainWindow(nullptr);
+    DestroyWindow(link_);
+    DestroyWindow(main_);
+}
+
+Recorder* Recorder::Current() {
+    return current;
+}
+void Recorder::Record(LinkCall call) {
+    calls_.push_back(call);
+}
+
+bool Recorder::RunToEnd(DWORD timeoutMs) {
+    SetupHelper::StartInstall(PackageDone);
+    return SetupHelper::WaitForWorker(timeoutMs);
+}
+
+std::vector<LinkCall> StatusCalls(const std::vector<LinkCall>& calls) {
+    std::vector<LinkCall> r;
+    for (const auto& c : calls)
+        if (c.kind == LinkCall::Status)
+            r.push_back(c);
+    return r;
+}
+
+} // namespace kit
+
+// The window side of the engine, as the tests see it.
+namespace LayoutLink {
+void UpdateStatus(int code, int index) {
+    kit::LinkCall c;
+    c.kind = kit::LinkCall::Status;
+    c.a = code;
+    c.b = index;
+    kit::Send(c);
+}
+void UpdateProgress(int done) {
+    kit::LinkCall c;
+    c.kind = kit::LinkCall::Progress;
+    c.a = done;
+    kit::Send(c);
+}
+void DestroyInstance() {
+    kit::LinkCall c;
+    c.kind = kit::LinkCall::Destroy;
+    kit::Send(c);
+}
+} // namespace LayoutLink
