@@ -2,16 +2,7 @@
 #include <gtest/gtest.h>
 #include "controls/GsTextMargins.h"
 #include "platform/SysUtils.h"
-
-namespace {
-
-struct NoticeLog : TObject {
-    std::vector<TObject*> senders;
-    void Changed(TObject* Sender) { senders.push_back(Sender); }
-    TNotifyEvent Handler() { return TNotifyEvent(this, &NoticeLog::Changed); }
-};
-
-} // namespace
+#include "tests/controls/NoticeLog.h"
 
 TEST(GsTextMargins, StartsAtZeroWithoutHandler) {
     GsTextMargins m;
