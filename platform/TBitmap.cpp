@@ -68,8 +68,8 @@ void TBitmap::ReplaceImage(Image Next, int AWidth, int AHeight, TPixelFormat For
     if (canvas_)
         canvas_->Release();
     image_ = std::move(Next);
-    width_ = image_.handle ? AWidth : 0;
-    height_ = image_.handle ? AHeight : 0;
+    width_ = AWidth;
+    height_ = AHeight;
     format_ = Format;
 }
 
