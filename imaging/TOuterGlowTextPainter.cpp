@@ -70,25 +70,10 @@ void TOuterGlowTextPainter::PaintText(TBitmap* Bitmap, const wchar_t* Text, TRec
         TTextPainter::PaintText(Bitmap, Text, &layout.text, Format, false);
         return;
     }
-    // Layer in place: R is cleared first so that nothing of what it held survives.
+    // Layer: composed off-screen at R's size like the canvas layer, so all of R is replaced
+    // and a negative shift cannot spill the glow outside R.
     EnsureLayerFormat(Bitmap);
-    ClearRect(Bitmap, *R);
-    const TRect textArea(R->Left, R->Top, R->Right - s.X, R->Bottom - s.Y);
-    if (r == 0) {
-        RenderTextLayer(Bitmap, Text, textArea, Format);
-        return;
-    }
-    if (IsEmptyRect(*R))
-        return;
-    const int w = R->Width(), h = R->Height();
-    auto text = NewClearBitmap(w, h);
-    text->Canvas()->Font()->Assign(Bitmap->Canvas()->Font());
-    RenderTextLayer(text.get(), Text, TRect(r, r, w - s.X - r, h - s.Y - r), Format);
-    {
-        FontColorScope glowColor(Bitmap->Canvas(), FColor);
-        TRadiateTextPainter::PaintText(Bitmap, Text, &layout.glow, Format, true);
-    }
-    CopyOpaquePixelsClipped(Bitmap, textArea, text.get(), TPoint(0, 0));
+    PaintText(Bitmap->Canvas(), Text, R, Format, true);
 }
 
 int32_t TOuterGlowTextPainter::CalcTextRect(TCanvas* Canvas, const wchar_t* Text, TRect* R,

@@ -1,6 +1,5 @@
 #include "imaging/TextLayers.h"
 #include <algorithm>
-#include <cstring>
 #include "imaging/Compositing.h"
 #include "imaging/IntMatrix.h"
 
@@ -62,17 +61,6 @@ TRect ClipToBitmap(const TRect& R, TBitmap* Bitmap) {
 void EnsureLayerFormat(TBitmap* Bitmap) {
     if (Bitmap->PixelFormat() != pf32bit)
         Bitmap->SetPixelFormat(pf32bit);
-}
-
-void ClearRect(TBitmap* Bitmap, const TRect& R) {
-    const TRect area = ClipToBitmap(R, Bitmap);
-    if (IsEmptyRect(area))
-        return;
-    GdiFlush();
-    for (int y = area.Top; y < area.Bottom; ++y) {
-        auto* row = static_cast<unsigned char*>(Bitmap->ScanLine(y));
-        std::memset(row + 4 * area.Left, 0, 4 * static_cast<size_t>(area.Width()));
-    }
 }
 
 void CopyOpaquePixelsClipped(TBitmap* Dest, const TRect& R, TBitmap* Source, TPoint Origin) {

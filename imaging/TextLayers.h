@@ -23,8 +23,6 @@ void RenderTextLayer(TBitmap* Bitmap, const wchar_t* Text, const TRect& R, uint3
 TRect ClipToBitmap(const TRect& R, TBitmap* Bitmap);
 // Layer modes write four bytes a pixel: other formats are converted first.
 void EnsureLayerFormat(TBitmap* Bitmap);
-// Every byte of R (clipped) set to 0; 32-bit bitmaps.
-void ClearRect(TBitmap* Bitmap, const TRect& R);
 // CopyOpaquePixels with R cut to both bitmaps.
 void CopyOpaquePixelsClipped(TBitmap* Dest, const TRect& R, TBitmap* Source, TPoint Origin);
 
