@@ -135,7 +135,8 @@ protected:
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     // Caption or font changed: resize if AutoSize, then invalidate.
     virtual void TextChanged();
-    virtual void FontChanging() {}
+    // The control's font changed (its own attributes or the parent's taken over).
+    virtual void FontAttributesChanged();
     // Applies AutoSize now.
     void AdjustSize();
     // Windowed controls move their window; windowless ones have their parent repaint.

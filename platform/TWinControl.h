@@ -41,11 +41,10 @@ public:
     bool DoubleBuffered() const { return doubleBuffered_; }
     void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
 
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void SetVisible(bool Value) override;
     void SetEnabled(bool Value) override;
-    void SetColor(TColor Value) override;
     TPoint ClientOrigin() const override;
+    TRect ClientRect() const override;
     void Invalidate() override;
     void Repaint() override;
     void Update() override;
@@ -81,6 +80,8 @@ protected:
     virtual void DoExit();
     bool IsWindowed() const override { return true; }
     void BoundsChanged(const TRect& OldBounds) override;
+    void FontAttributesChanged() override;
+    void TextChanged() override;
     void DestroyHandle();
 
 private:

@@ -1,0 +1,194 @@
+#include "platform/TApplication.h"
+#include "platform/THintWindow.h"
+#include "platform/UiThread.h"
+#include <exception>
+#include <vector>
+
+namespace {
+TApplication gApplication;
+} // namespace
+
+TApplication* Application = &gApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    CancelHint();
+    uiThread_.reset(); // late calls from workers are dropped from here on
+    DestroyComponents();
+    hintWindow_.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    if (!uiThread_)
+        uiThread_.reset(new UiThread());
+}
+
+void TApplication::Run() {
+    terminated_ = false;
+    if (mainForm_ && showMainForm_)
+        mainForm_->Show();
+    while (!terminated_)
+        HandleMessage();
+}
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+    if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (Msg.message == WM_QUIT) {
+        terminated_ = true;
+        return true;
+    }
+    if (!IsTabKey(Msg)) {
+        TranslateMessage(&Msg);
+        DispatchMessageW(&Msg);
+    }
+    return true;
+}
+
+bool TApplication::IsTabKey(const MSG& Msg) {
+    if (Msg.message != WM_KEYDOWN || Msg.wParam != VK_TAB)
+        return false;
+    TWinControl* c = TWinControl::FindControl(Msg.hwnd);
+    TCustomForm* form = c ? GetParentForm(c) : nullptr;
+    return form && form->SelectNext(c, GetKeyState(VK_SHIFT) >= 0);
+}
+
+void TApplication::HandleMessage() {
+    MSG m;
+    if (!ProcessMessage(m))
+        WaitMessage();
+}
+
+void TApplication::ProcessMessages() {
+    MSG m;
+    while (ProcessMessage(m)) {
+    }
+}
+
+void TApplication::Terminate() {
+    PostQuitMessage(0);
+}
+
+std::wstring TApplication::ExeName() const {
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, &buf[0], static_cast<DWORD>(buf.size()));
+        if (n == 0)
+            return std::wstring();
+        if (n < buf.size()) {
+            buf.resize(n);
+            return buf;
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::wstring TApplication::Title() const {
+    if (!title_.empty())
+        return title_;
+    std::wstring name = ExeName();
+    size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos)
+        name.erase(0, slash + 1);
+    size_t dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos)
+        name.erase(dot);
+    return name;
+}
+
+void TApplication::ShowException(const Exception& E) {
+    if (onShowException_) {
+        onShowException_(this, E);
+        return;
+    }
+    std::wstring text = E.Message();
+    if (!text.empty() && text.back() != L'.')
+        text += L'.';
+    MessageBoxW(nullptr, text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+void TApplication::HandleException(TObject*) {
+    std::exception_ptr current = std::current_exception();
+    if (!current)
+        return;
+    try {
+        std::rethrow_exception(current);
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception(L""));
+    }
+}
+
+// --- hints --------------------------------------------------------------------------------
+
+THintWindow* TApplication::ActiveHintWindow() const {
+    return hintShown_ ? hintWindow_.get() : nullptr;
+}
+
+void TApplication::HintMouseMessage(TControl* Control) {
+    if (Control == hintControl_)
+        return;
+    CancelHint();
+    hintControl_ = Control;
+    if (Control && Control->ShowHint() && !Control->Hint().empty())
+        hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(hintPause_), &HintTimerProc);
+}
+
+void TApplication::CancelHint() {
+    if (hintTimer_)
+        KillTimer(nullptr, hintTimer_);
+    hintTimer_ = 0;
+    if (hintShown_ && hintWindow_)
+        hintWindow_->ReleaseHint();
+    hintShown_ = false;
+    hintControl_ = nullptr;
+}
+
+void CALLBACK TApplication::HintTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    if (!Application)
+        return;
+    try {
+        Application->ShowHintNow();
+    } catch (...) {
+        Application->CancelHint();
+    }
+}
+
+void TApplication::ShowHintNow() {
+    if (hintTimer_)
+        KillTimer(nullptr, hintTimer_);
+    hintTimer_ = 0;
+    if (hintShown_) { // shown long enough; stays away until the pointer moves elsewhere
+        hintWindow_->ReleaseHint();
+        hintShown_ = false;
+        return;
+    }
+    TControl* c = hintControl_;
+    if (!c)
+        return;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    TPoint local = c->ScreenToClient(TPoint(cursor.x, cursor.y));
+    TRect r = c->ClientRect();
+    if (local.X < r.Left || local.X >= r.Right || local.Y < r.Top || local.Y >= r.Bottom)
+        return;
+    if (!hintWindow_)
+        hintWindow_.reset(new THintWindow(nullptr));
+    hintWindow_->ActivateHint(TPoint(cursor.x, cursor.y + 20), c->Hint());
+    hintShown_ = true;
+    hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(hintHidePause_), &HintTimerProc);
+}
+
+void TApplication::ControlDestroyed(TControl* Control) {
+    if (Control == hintControl_)
+        CancelHint();
+}
+
+void TApplication::FormDestroyed(TCustomForm* Form) {
+    if (Form == mainForm_)
+        mainForm_ = nullptr;
+}

@@ -1,0 +1,85 @@
+// Top-level windows: forms, modal dialogs, window state.
+#pragma once
+#include "platform/TCustomControl.h"
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TPosition { poDesigned, poScreenCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
+class TCustomForm : public TCustomControl {
+public:
+    // Hidden, 320 by 240, bsSizeable, clBtnFace.
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    // Runs OnCreate; an exception it raises is reported (Application->HandleException) and
+    // construction goes on. Application->CreateForm calls it once the constructor is done.
+    virtual void AfterConstruction();
+
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    // poScreenCenter: centred on the screen each time the form is shown.
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition Value) { position_ = Value; }
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState Value);
+    // Kept for the form's description; the layer never rescales.
+    bool Scaled() const { return scaled_; }
+    void SetScaled(bool Value) { scaled_ = Value; }
+    TRect ClientRect() const override;
+
+    // Shows the form modally: the program's other windows are disabled and a nested message
+    // loop runs until ModalResult is set (or the application terminates: mrCancel).
+    virtual int ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult Value);
+    bool Modal() const { return modal_; }
+    // Modal: ends with mrCancel. Otherwise hides; closing the main form ends the program.
+    void Close();
+
+    void SetVisible(bool Value) override;
+
+    TNotifyEvent OnCreate() const { return onCreate_; }
+    void SetOnCreate(TNotifyEvent Value) { onCreate_ = Value; }
+
+    // Moves the focus to the next (or previous) child window with TabStop; false if none.
+    bool SelectNext(TWinControl* Current, bool Forward);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
+    virtual void DoCreate();
+
+private:
+    DWORD FrameStyle() const;
+    DWORD FrameExStyle() const;
+    void ApplyPosition();
+
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TPosition position_ = poDesigned;
+    TWindowState windowState_ = wsNormal;
+    bool scaled_ = true;
+    TModalResult modalResult_ = mrNone;
+    bool modal_ = false;
+    TNotifyEvent onCreate_;
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// The form a control sits on: with TopForm the outermost parent if it is a form, otherwise
+// the nearest form among the parents. Null if there is none.
+TCustomForm* GetParentForm(TControl* Control, bool TopForm = true);

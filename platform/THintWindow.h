@@ -1,0 +1,20 @@
+// The small pop-up that shows a control's Hint near the pointer.
+#pragma once
+#include "platform/TCustomControl.h"
+
+class THintWindow : public TCustomControl {
+public:
+    explicit THintWindow(TComponent* AOwner);
+
+    // Shows Text with its top-left corner at the screen point, above other windows and
+    // without taking the activation.
+    void ActivateHint(TPoint ScreenPos, const std::wstring& Text);
+    void ReleaseHint();
+    // The size Text needs, border included.
+    TSize CalcHintSize(const std::wstring& Text);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+};

@@ -1,0 +1,101 @@
+#include "platform/TLabel.h"
+#include "platform/Handles.h"
+
+namespace {
+
+// Text measured on a screen-compatible DC in the given font.
+TRect MeasureText(TFont* Font, const std::wstring& Text, TRect Bounds, UINT Flags) {
+    UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    HGDIOBJ old = SelectObject(dc.get(), Font->Handle());
+    RECT r = Bounds;
+    // An empty caption still has the height of a line.
+    const std::wstring& t = Text.empty() ? std::wstring(L" ") : Text;
+    DrawTextW(dc.get(), t.c_str(), static_cast<int>(t.size()), &r, Flags | DT_CALCRECT);
+    SelectObject(dc.get(), old);
+    if (Text.empty())
+        r.right = r.left;
+    return TRect(r);
+}
+
+} // namespace
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetControlStyle(ControlStyle() << csOpaque);
+    SetBounds(0, 0, 65, 17);
+    SetAutoSize(true);
+}
+
+void TLabel::SetTransparent(bool Value) {
+    if (Value == transparent_)
+        return;
+    transparent_ = Value;
+    TControlStyle s = ControlStyle();
+    SetControlStyle(Value ? (s >> csOpaque) : (s << csOpaque));
+    Invalidate();
+}
+
+void TLabel::SetAlignment(TAlignment Value) {
+    if (Value == alignment_)
+        return;
+    alignment_ = Value;
+    Invalidate();
+}
+
+void TLabel::SetLayout(TTextLayout Value) {
+    if (Value == layout_)
+        return;
+    layout_ = Value;
+    Invalidate();
+}
+
+void TLabel::SetWordWrap(bool Value) {
+    if (Value == wordWrap_)
+        return;
+    wordWrap_ = Value;
+    AdjustSize();
+    Invalidate();
+}
+
+UINT TLabel::TextFlags() const {
+    UINT f = DT_NOPREFIX | DT_EXPANDTABS;
+    f |= wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE;
+    if (alignment_ == taRightJustify)
+        f |= DT_RIGHT;
+    else if (alignment_ == taCenter)
+        f |= DT_CENTER;
+    return f;
+}
+
+bool TLabel::CanAutoSize(int& NewWidth, int& NewHeight) {
+    TRect r = MeasureText(Font(), Caption(), TRect(0, 0, wordWrap_ ? NewWidth : 0x7FFF, 0),
+                          TextFlags() & ~static_cast<UINT>(DT_RIGHT | DT_CENTER));
+    if (!wordWrap_)
+        NewWidth = r.Width();
+    NewHeight = r.Height();
+    return true;
+}
+
+void TLabel::Paint() {
+    TCanvas* c = Canvas();
+    TRect area = ClientRect();
+    if (!transparent_) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->FillRect(area);
+    }
+    if (Caption().empty())
+        return;
+    c->Font()->Assign(Font());
+    if (!Enabled())
+        c->Font()->SetColor(clGrayText);
+    UINT flags = TextFlags();
+    TRect r = area;
+    if (layout_ != tlTop) {
+        TRect need = MeasureText(Font(), Caption(), area, flags);
+        int spare = area.Height() - need.Height();
+        if (spare > 0)
+            r.Top += layout_ == tlCenter ? spare / 2 : spare;
+    }
+    SetBkMode(c->Handle(), TRANSPARENT);
+    c->DrawText(Caption(), r, flags);
+}

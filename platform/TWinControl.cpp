@@ -1,0 +1,570 @@
+#include "platform/TWinControl.h"
+#include "platform/Handles.h"
+#include "platform/SysUtils.h"
+#include "platform/TApplication.h"
+#include "platform/TGraphicControl.h"
+#include <algorithm>
+#include <windowsx.h>
+
+namespace {
+
+const wchar_t kWindowClass[] = L"TidepointWindow";
+const wchar_t kObjectProp[] = L"TidepointControl";
+
+bool IsMouseMessage(UINT Msg) {
+    switch (Msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return true;
+    }
+    return false;
+}
+
+// Restores a DC's state and the canvas's detachment when a paint ends, also by exception.
+struct CanvasOnDC {
+    TControlCanvas* canvas;
+    HDC dc;
+    int saved;
+    CanvasOnDC(TControlCanvas* c, HDC d) : canvas(c), dc(d), saved(SaveDC(d)) {
+        canvas->FreeHandle();
+        canvas->SetHandle(dc);
+    }
+    ~CanvasOnDC() {
+        canvas->SetHandle(nullptr);
+        RestoreDC(dc, saved);
+    }
+};
+
+thread_local int gMessageDepth = 0;
+
+} // namespace
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+    controlStyle_ << csAcceptsControls;
+}
+
+TWinControl::~TWinControl() {
+    Destroying();
+    // Children this control is the parent of go with it (each leaves its owner's list).
+    while (!controls_.empty()) {
+        TControl* c = controls_.back();
+        RemoveControl(c);
+        delete c;
+    }
+    DestroyHandle();
+}
+
+TWinControl* TWinControl::FindControl(HWND Wnd) {
+    return Wnd ? static_cast<TWinControl*>(GetPropW(Wnd, kObjectProp)) : nullptr;
+}
+
+HWND TWinControl::Handle() {
+    if (!hwnd_)
+        CreateWnd();
+    return hwnd_;
+}
+
+void TWinControl::CreateParams(TCreateParams& Params) {
+    if (!Parent())
+        throw Exception(L"Control has no parent window");
+    Params.Style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (Visible())
+        Params.Style |= WS_VISIBLE;
+    if (tabStop_)
+        Params.Style |= WS_TABSTOP;
+    if (!Enabled())
+        Params.Style |= WS_DISABLED;
+    Params.WndParent = Parent()->Handle();
+    Params.X = Left();
+    Params.Y = Top();
+    Params.Width = Width();
+    Params.Height = Height();
+}
+
+void TWinControl::CreateWnd() {
+    HINSTANCE inst = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    if (!GetClassInfoW(inst, kWindowClass, &wc)) {
+        wc.lpfnWndProc = &TWinControl::StaticWndProc;
+        wc.hInstance = inst;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kWindowClass;
+        RegisterClassW(&wc);
+    }
+    TCreateParams p;
+    CreateParams(p);
+    if (hwnd_) // the parent's creation may have made ours already
+        return;
+    HWND h = CreateWindowExW(p.ExStyle, kWindowClass, Caption().c_str(), p.Style, p.X, p.Y, p.Width,
+                             p.Height, p.WndParent, nullptr, inst, this);
+    if (!h)
+        throw Exception(L"Error creating window: " + SysErrorMessage(GetLastError()));
+    for (TControl* c : controls_)
+        if (c->IsWindowed())
+            static_cast<TWinControl*>(c)->HandleNeeded();
+}
+
+void TWinControl::DestroyHandle() {
+    if (!hwnd_)
+        return;
+    TControlCanvas::FreeDeviceContexts();
+    DestroyWindow(hwnd_); // WM_NCDESTROY clears hwnd_ here and in every child window
+    hwnd_ = nullptr;
+}
+
+LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    TWinControl* self;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetPropW(hwnd, kObjectProp, self);
+        self->hwnd_ = hwnd;
+    } else {
+        self = static_cast<TWinControl*>(GetPropW(hwnd, kObjectProp));
+    }
+    if (!self)
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        RemovePropW(hwnd, kObjectProp);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    TMessage m;
+    m.Msg = msg;
+    m.WParam = wp;
+    m.LParam = lp;
+    ++gMessageDepth;
+    try {
+        self->TrackPointer(m);
+        self->WndProc(m);
+    } catch (...) {
+        // No exception may cross the system's frames: report it as the message loop would.
+        if (Application)
+            Application->HandleException(nullptr);
+    }
+    if (--gMessageDepth == 0)
+        TControlCanvas::FreeDeviceContexts();
+    return m.Result;
+}
+
+void TWinControl::TrackPointer(const TMessage& Message) {
+    if (Message.Msg == WM_MOUSEMOVE) {
+        if (!mouseInside_) {
+            mouseInside_ = true;
+            TRACKMOUSEEVENT t{};
+            t.cbSize = sizeof(t);
+            t.dwFlags = TME_LEAVE;
+            t.hwndTrack = hwnd_;
+            t.dwHoverTime = HOVER_DEFAULT;
+            TrackMouseEvent(&t);
+            MouseEnter();
+        }
+        TControl* hot =
+            ControlAtPos(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+        if (hot != mouseControl_) {
+            TControl* old = mouseControl_;
+            mouseControl_ = hot;
+            if (old)
+                old->MouseLeave();
+            if (hot)
+                hot->MouseEnter();
+        }
+    } else if (Message.Msg == WM_MOUSELEAVE) {
+        mouseInside_ = false;
+        if (TControl* old = mouseControl_) {
+            mouseControl_ = nullptr;
+            old->MouseLeave();
+        }
+        if (Application)
+            Application->CancelHint();
+        MouseLeave();
+    }
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+    if (IsMouseMessage(Message.Msg)) {
+        TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+        TControl* target = captureControl_ ? captureControl_ : ControlAtPos(p);
+        if (target) {
+            TMessage m = Message;
+            m.LParam = MAKELPARAM(static_cast<WORD>(p.X - target->Left()),
+                                  static_cast<WORD>(p.Y - target->Top()));
+            target->WndProc(m);
+            Message.Result = m.Result;
+            return;
+        }
+    } else if (Message.Msg == WM_CAPTURECHANGED && captureControl_) {
+        TControl* c = captureControl_;
+        captureControl_ = nullptr;
+        c->Perform(WM_CAPTURECHANGED, Message.WParam, Message.LParam);
+    }
+    TControl::WndProc(Message);
+}
+
+void TWinControl::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_PAINT:
+        WMPaint(Message);
+        return;
+    case WM_ERASEBKGND:
+        WMEraseBkgnd(Message);
+        return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        unsigned short key = static_cast<unsigned short>(Message.WParam);
+        KeyDown(key, KeyboardShiftState());
+        if (key == 0)
+            return;
+        Message.WParam = key;
+        break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        unsigned short key = static_cast<unsigned short>(Message.WParam);
+        KeyUp(key, KeyboardShiftState());
+        if (key == 0)
+            return;
+        Message.WParam = key;
+        break;
+    }
+    case WM_CHAR: {
+        wchar_t c = static_cast<wchar_t>(Message.WParam);
+        KeyPress(c);
+        if (c == 0)
+            return;
+        Message.WParam = c;
+        break;
+    }
+    case WM_SETFOCUS:
+        DefaultHandler(Message);
+        DoEnter();
+        return;
+    case WM_KILLFOCUS:
+        DefaultHandler(Message);
+        DoExit();
+        return;
+    case WM_WINDOWPOSCHANGED:
+        SyncBoundsFromWindow();
+        DefaultHandler(Message);
+        return;
+    case WM_SIZE:
+        DefaultHandler(Message);
+        Realign();
+        return;
+    }
+    TControl::Dispatch(Message);
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+    Message.Result = hwnd_ ? DefWindowProcW(hwnd_, Message.Msg, Message.WParam, Message.LParam) : 0;
+}
+
+void TWinControl::WMPaint(TMessage& Message) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    struct EndPaintOnExit {
+        HWND w;
+        PAINTSTRUCT* ps;
+        ~EndPaintOnExit() { EndPaint(w, ps); }
+    } end{hwnd_, &ps};
+    TRect client = ClientRect();
+    if (doubleBuffered_ && client.Width() > 0 && client.Height() > 0) {
+        // Everything into a memory bitmap, then one copy to the screen.
+        UniqueMemoryDC mem(CreateCompatibleDC(dc));
+        UniqueBitmap bmp(CreateCompatibleBitmap(dc, client.Width(), client.Height()));
+        HGDIOBJ old = SelectObject(mem.get(), bmp.get());
+        struct Deselect {
+            HDC d;
+            HGDIOBJ o;
+            ~Deselect() { SelectObject(d, o); }
+        } deselect{mem.get(), old};
+        IntersectClipRect(mem.get(), ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
+                          ps.rcPaint.bottom);
+        bufferDC_ = mem.get();
+        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem.get()),
+                reinterpret_cast<LPARAM>(mem.get()));
+        bufferDC_ = nullptr;
+        PaintHandler(mem.get());
+        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+               ps.rcPaint.bottom - ps.rcPaint.top, mem.get(), ps.rcPaint.left, ps.rcPaint.top,
+               SRCCOPY);
+    } else {
+        PaintHandler(dc);
+    }
+    Message.Result = 0;
+}
+
+void TWinControl::WMEraseBkgnd(TMessage& Message) {
+    HDC dc = reinterpret_cast<HDC>(Message.WParam);
+    Message.Result = 1;
+    // A double-buffered control erases only into its buffer, never on screen.
+    if (doubleBuffered_ && dc != bufferDC_)
+        return;
+    RECT r = ClientRect();
+    UniqueBrush brush(CreateSolidBrush(ColorToRGB(Color())));
+    FillRect(dc, &r, brush.get());
+}
+
+void TWinControl::PaintHandler(HDC DC) {
+    PaintWindow(DC);
+    PaintControls(DC);
+}
+
+void TWinControl::PaintWindow(HDC) {}
+
+void TWinControl::PaintControls(HDC DC) {
+    RECT clip;
+    if (GetClipBox(DC, &clip) == NULLREGION)
+        return;
+    std::vector<TControl*> order = controls_;
+    for (TControl* c : order) {
+        if (c->IsWindowed() || !c->Visible())
+            continue;
+        auto* g = dynamic_cast<TGraphicControl*>(c);
+        RECT r = c->BoundsRect(), meet;
+        if (!g || !IntersectRect(&meet, &r, &clip))
+            continue;
+        CanvasOnDC on(g->canvas_.get(), DC);
+        OffsetViewportOrgEx(DC, r.left, r.top, nullptr);
+        IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
+        g->Paint();
+    }
+}
+
+void TWinControl::InsertControl(TControl* Control) {
+    controls_.push_back(Control);
+    Control->parent_ = this;
+    if (Control->ParentFont())
+        Control->ParentFontChanged();
+    if (Control->IsWindowed()) {
+        auto* w = static_cast<TWinControl*>(Control);
+        if (w->hwnd_)
+            ::SetParent(w->hwnd_, Handle());
+        else if (hwnd_)
+            w->HandleNeeded();
+    } else if (hwnd_ && Control->Visible()) {
+        RECT r = Control->BoundsRect();
+        InvalidateRect(hwnd_, &r, TRUE);
+    }
+    if (Control->Align() != alNone)
+        Realign();
+}
+
+void TWinControl::RemoveControl(TControl* Control) {
+    auto it = std::find(controls_.begin(), controls_.end(), Control);
+    if (it == controls_.end())
+        return;
+    controls_.erase(it);
+    if (captureControl_ == Control)
+        SetCaptureControl(nullptr);
+    if (mouseControl_ == Control)
+        mouseControl_ = nullptr;
+    Control->parent_ = nullptr;
+    if (Control->IsWindowed())
+        static_cast<TWinControl*>(Control)->DestroyHandle();
+    if (hwnd_ && Control->Visible()) {
+        RECT r = Control->BoundsRect();
+        InvalidateRect(hwnd_, &r, TRUE);
+    }
+    if (Control->Align() != alNone)
+        Realign();
+}
+
+TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl* c = *it;
+        if (c->IsWindowed() || !c->Visible() || (!AllowDisabled && !c->Enabled()))
+            continue;
+        if (P.X >= c->Left() && P.X < c->Left() + c->Width() && P.Y >= c->Top() &&
+            P.Y < c->Top() + c->Height())
+            return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::SetCaptureControl(TControl* Control) {
+    if (Control) {
+        captureControl_ = Control;
+        SetCapture(Handle());
+    } else {
+        captureControl_ = nullptr;
+        if (hwnd_ && GetCapture() == hwnd_)
+            ReleaseCapture();
+    }
+}
+
+bool TWinControl::Focused() const {
+    return hwnd_ && GetFocus() == hwnd_;
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    ::SetFocus(Handle());
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    tabStop_ = Value;
+    if (!hwnd_)
+        return;
+    LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    style = Value ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+}
+
+void TWinControl::SetVisible(bool Value) {
+    if (Value == Visible())
+        return;
+    TControl::SetVisible(Value);
+    if (hwnd_)
+        ShowWindow(hwnd_, Value ? SW_SHOWNOACTIVATE : SW_HIDE);
+    else if (Value && Parent() && Parent()->HandleAllocated())
+        HandleNeeded();
+}
+
+void TWinControl::SetEnabled(bool Value) {
+    if (Value == Enabled())
+        return;
+    TControl::SetEnabled(Value);
+    if (hwnd_)
+        EnableWindow(hwnd_, Value);
+}
+
+TPoint TWinControl::ClientOrigin() const {
+    POINT p{0, 0};
+    if (hwnd_)
+        ::ClientToScreen(hwnd_, &p);
+    else
+        return TControl::ClientOrigin();
+    return TPoint(p.x, p.y);
+}
+
+TRect TWinControl::ClientRect() const {
+    if (!hwnd_)
+        return TControl::ClientRect();
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    return TRect(r);
+}
+
+void TWinControl::BoundsChanged(const TRect&) {
+    if (hwnd_)
+        SetWindowPos(hwnd_, nullptr, Left(), Top(), Width(), Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    Realign();
+}
+
+void TWinControl::SyncBoundsFromWindow() {
+    if (!hwnd_ || IsIconic(hwnd_))
+        return;
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    if (HWND parent = (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd_) : nullptr)
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    left_ = r.left;
+    top_ = r.top;
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
+}
+
+void TWinControl::Invalidate() {
+    if (hwnd_)
+        InvalidateRect(hwnd_, nullptr, !ControlStyle().Contains(csOpaque));
+}
+
+void TWinControl::Repaint() {
+    Invalidate();
+    Update();
+}
+
+void TWinControl::Update() {
+    if (hwnd_)
+        UpdateWindow(hwnd_);
+}
+
+void TWinControl::KeyDown(unsigned short& Key, TShiftState Shift) {
+    onKeyDown_(this, Key, Shift);
+}
+void TWinControl::KeyUp(unsigned short& Key, TShiftState Shift) {
+    onKeyUp_(this, Key, Shift);
+}
+void TWinControl::KeyPress(wchar_t& Key) {
+    onKeyPress_(this, Key);
+}
+void TWinControl::DoEnter() {
+    onEnter_(this);
+}
+void TWinControl::DoExit() {
+    onExit_(this);
+}
+
+void TWinControl::Realign() {
+    if (aligning_)
+        return;
+    bool any = std::any_of(controls_.begin(), controls_.end(),
+                           [](TControl* c) { return c->Align() != alNone; });
+    if (!any)
+        return;
+    struct Guard {
+        bool& f;
+        explicit Guard(bool& x) : f(x) { f = true; }
+        ~Guard() { f = false; }
+    } guard(aligning_);
+    TRect rest = ClientRect();
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
+        DoAlign(a, rest);
+}
+
+void TWinControl::DoAlign(TAlign Which, TRect& Rest) {
+    for (TControl* c : controls_) {
+        if (c->Align() != Which || !c->Visible())
+            continue;
+        switch (Which) {
+        case alTop:
+            c->SetBounds(Rest.Left, Rest.Top, Rest.Width(), c->Height());
+            Rest.Top += c->Height();
+            break;
+        case alBottom:
+            c->SetBounds(Rest.Left, Rest.Bottom - c->Height(), Rest.Width(), c->Height());
+            Rest.Bottom -= c->Height();
+            break;
+        case alLeft:
+            c->SetBounds(Rest.Left, Rest.Top, c->Width(), Rest.Height());
+            Rest.Left += c->Width();
+            break;
+        case alRight:
+            c->SetBounds(Rest.Right - c->Width(), Rest.Top, c->Width(), Rest.Height());
+            Rest.Right -= c->Width();
+            break;
+        case alClient:
+            c->SetBounds(Rest.Left, Rest.Top, Rest.Width(), Rest.Height());
+            break;
+        case alNone:
+            break;
+        }
+    }
+}
+
+void TWinControl::FontAttributesChanged() {
+    for (TControl* c : controls_)
+        c->ParentFontChanged();
+    TControl::FontAttributesChanged();
+}
+
+void TWinControl::TextChanged() {
+    if (hwnd_)
+        SetWindowTextW(hwnd_, Caption().c_str());
+    TControl::TextChanged();
+}
