@@ -304,6 +304,8 @@ Recorder* Recorder::Current() {
 }
 void Recorder::Record(LinkCall call) {
     calls_.push_back(call);
+    if (OnCall)
+        OnCall(call);
 }
 
 bool Recorder::RunToEnd(DWORD timeoutMs) {

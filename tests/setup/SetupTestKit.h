@@ -1,6 +1,7 @@
 // Throwaway kits, machine-state cleaning and a recording window link for the engine's tests.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "setup/SetupHelper.h"
@@ -80,6 +81,8 @@ public:
     bool RunToEnd(DWORD timeoutMs = 100000);
     static Recorder* Current();
     void Record(LinkCall call);
+    // Runs on the user-interface thread after each recorded call.
+    std::function<void(const LinkCall&)> OnCall;
 
 private:
     HWND link_ = nullptr;

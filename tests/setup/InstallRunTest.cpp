@@ -1,0 +1,554 @@
+// Whole install runs on throwaway kits: statuses, callbacks, INI files, registry, shortcut.
+#include <gtest/gtest.h>
+#include "setup/LayoutLink.h"
+#include "setup/PackageDone.h"
+#include "setup/SetupHelper.h"
+#include "tests/setup/SetupTestKit.h"
+#include "tests/support/TestEnv.h"
+#include <map>
+#include <objbase.h>
+#include <shlobj.h>
+
+using kit::Description;
+using kit::LinkCall;
+using kit::Recorder;
+using kit::TestKit;
+
+namespace {
+const wchar_t* const HostileKit = L"Kit 100% a&b (x) 'q' ^c";
+const std::wstring UninstallKey =
+    std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
+    LauncherProductCode;
+
+Description Package(const std::wstring& name, const std::wstring& version) {
+    return {name,
+            version,
+            name + L" Dir",
+            name + L".ico",
+            name + L".exe",
+            L"setup.exe /S",
+            L"HKEY_LOCAL_MACHINE\\SOFTWARE\\BRUX\\" + name};
+}
+
+std::wstring Behaviour(int exit, const std::wstring& key = L"") {
+    return L"Exit=" + std::to_wstring(exit) + L"\r\nKey=" + key + L"\r\n";
+}
+
+std::wstring PublicDesktop() {
+    wchar_t buf[MAX_PATH + 1] = {};
+    SHGetSpecialFolderPathW(nullptr, buf, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE);
+    return buf;
+}
+
+std::wstring Expanded(const std::wstring& text) {
+    wchar_t buf[4096] = {};
+    ExpandEnvironmentStringsW(text.c_str(), buf, 4096);
+    return buf;
+}
+
+int IndexOf(const std::wstring& folder) {
+    for (int i = 0; i < PackageCount; ++i)
+        if (folder == Packages[i].FolderName)
+            return i;
+    return -1;
+}
+
+std::vector<std::wstring> EntriesOf(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder + L"\\*.*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
+            names.push_back(fd.cFileName);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+struct Shortcut {
+    bool loaded = false;
+    std::wstring path, folder, description;
+};
+
+Shortcut ReadShortcut(const std::wstring& lnk) {
+    Shortcut s;
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ))) {
+                wchar_t buf[MAX_PATH * 2] = {};
+                s.loaded = true;
+                link->GetPath(buf, MAX_PATH * 2, nullptr, 0);
+                s.path = buf;
+                buf[0] = 0;
+                link->GetWorkingDirectory(buf, MAX_PATH * 2);
+                s.folder = buf;
+                buf[0] = 0;
+                link->GetDescription(buf, MAX_PATH * 2);
+                s.description = buf;
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    CoUninitialize();
+    return s;
+}
+
+// The small kit of most run tests: several kinds of package in the hostile folder.
+struct FullKit {
+    TestKit k{HostileKit};
+    std::wstring launcherDir;
+    FullKit() {
+        k.WriteInstallerIni(L"4.2");
+        Description viewer = Package(L"Viewer", L"1.0");
+        viewer.SilentInstallRun = L"setup.exe /S /D=\"C:\\a b\" %TEMP%\\v.log";
+        k.AddPackage(L"Viewer", viewer, L"yes",
+                     Behaviour(0, L"SOFTWARE\\BRUX\\Viewer\\1.0").c_str());
+        Description launcher = Package(LauncherPackageName, L"3.1");
+        launcher.Path = L"";
+        launcher.ExecuteName = L"TidepointLauncher.exe";
+        launcher.SilentInstallRun = L"";
+        launcherDir = k.AddPackage(L"Launcher", launcher, L"yes", nullptr);
+        k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\TidepointLauncher.exe");
+        k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\UninstallLauncher.exe");
+        k.AddFolder(L"Launcher\\Resource");
+        k.AddFile(L"Launcher\\Resource\\TidepointLauncher.ico", L"icon");
+        k.AddPackage(L"Present", Package(L"Present", L"2.0"), L"yes", Behaviour(0).c_str());
+        kit::CreateKey32(L"SOFTWARE\\BRUX\\Present\\2.0");
+        k.AddPackage(L"Refused", Package(L"Refused", L"1.0"), L"no", Behaviour(0).c_str());
+        k.AddPackage(L"Broken", Package(L"Broken", L"1.0"), L"yes", Behaviour(1603).c_str());
+        k.AddPackage(L"Restart", Package(L"Restart", L"1.0"), L"yes", Behaviour(3010).c_str());
+        k.AddPackage(L"Missing", Package(L"Missing", L"1.0"), L"yes", nullptr);
+        Description server = Package(ServerPackageName, L"5.0");
+        server.Version1RegistryPath = L"BRUX\\Server";
+        server.ExecuteName = L"Server.exe";
+        k.AddPackage(L"Server", server, L"yes",
+                     (L"Folder=" + ProgramFilesFolder() + L"\\BRUX\\Server\r\n").c_str());
+        k.Catalogue();
+    }
+    std::wstring Received(const std::wstring& folder) const {
+        return kit::ReadUtf16File(k.Folder() + folder + L"\\received.txt");
+    }
+};
+
+class InstallRun : public ::testing::Test {
+protected:
+    void SetUp() override { kit::CleanMachineState(); }
+    void TearDown() override { kit::CleanMachineState(); }
+};
+
+// What the window side must have seen for a run: per row, the status codes in order.
+std::map<int, std::vector<int>> StatusesByRow(const std::vector<LinkCall>& calls) {
+    std::map<int, std::vector<int>> rows;
+    for (const auto& c : kit::StatusCalls(calls))
+        rows[c.b].push_back(c.a);
+    return rows;
+}
+} // namespace
+
+TEST_F(InstallRun, FullRunOnAHostileFolderName) {
+    FullKit f;
+    ASSERT_EQ(PackageCount, 7);
+    ASSERT_EQ(IndexOf(L"Refused"), -1);
+    Recorder rec;
+    ASSERT_TRUE(rec.RunToEnd());
+    const auto& calls = rec.Calls();
+
+    // Every call arrived on the user-interface thread.
+    for (const auto& c : calls)
+        EXPECT_EQ(c.thread, rec.UiThread());
+
+    // Rows: the installed one untouched, failures told as failures.
+    std::map<std::wstring, std::vector<int>> expected = {
+        {L"Viewer", {STATUS_INSTALLING, STATUS_DONE}},
+        {L"Launcher", {STATUS_INSTALLING, STATUS_DONE}},
+        {L"Present", {}},
+        {L"Broken", {STATUS_INSTALLING, STATUS_FAILED}},
+        {L"Restart", {STATUS_INSTALLING, STATUS_DONE}},
+        {L"Missing", {STATUS_INSTALLING, STATUS_FAILED}},
+        {L"Server", {STATUS_INSTALLING, STATUS_DONE}},
+    };
+    auto rows = StatusesByRow(calls);
+    for (const auto& e : expected)
+        EXPECT_EQ(rows[IndexOf(e.first)], e.second) << e.first;
+
+    // Order: rows in table order, progress after each package, the end message last.
+    std::vector<std::wstring> order;
+    int lastRow = -1, progress = 0;
+    for (const auto& c : calls) {
+        if (c.kind == LinkCall::Status) {
+            EXPECT_GE(c.b, lastRow);
+            lastRow = c.b;
+        } else if (c.kind == LinkCall::Progress) {
+            EXPECT_EQ(c.a, ++progress);
+        }
+    }
+    EXPECT_EQ(progress, 7);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().kind, LinkCall::MainFinished);
+    EXPECT_EQ(calls.back().countAtCall, L"4");
+
+    // The worker waited for each call: when "Done" of a row was shown, its entry was not yet
+    // written; when the progress was shown, neither.
+    int entries = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const auto& c = calls[i];
+        std::wstring now = entries ? std::to_wstring(entries) : L"<missing>";
+        if (c.kind == LinkCall::Status || c.kind == LinkCall::Progress) {
+            EXPECT_EQ(c.countAtCall, now) << i;
+        }
+        if (c.kind == LinkCall::Progress) {
+            int row = c.a - 1;
+            const std::wstring folder = Packages[row].FolderName;
+            if (folder == L"Viewer" || folder == L"Present" || folder == L"Restart" ||
+                folder == L"Server")
+                ++entries;
+        }
+    }
+
+    // The setup got exactly its arguments, %TEMP% expanded; the others never ran.
+    EXPECT_EQ(f.Received(L"Viewer"), L"\"" + f.k.Folder() +
+                                         L"\\Viewer\\setup.exe\" /S /D=\"C:\\a b\" " +
+                                         Expanded(L"%TEMP%") + L"\\v.log");
+    EXPECT_EQ(f.Received(L"Restart"), L"\"" + f.k.Folder() + L"\\Restart\\setup.exe\" /S");
+    EXPECT_EQ(f.Received(L"Present"), L"");
+    EXPECT_EQ(f.Received(L"Refused"), L"");
+    EXPECT_FALSE(kit::FileExists(f.launcherDir + L"received.txt"));
+
+    EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+}
+
+TEST_F(InstallRun, LauncherIniSetupInfoUninstallEntryAndShortcut) {
+    FullKit f;
+    Recorder rec;
+    ASSERT_TRUE(rec.RunToEnd());
+    const std::wstring pf = ProgramFiles32Folder();
+    const std::wstring install = pf + L"\\BRUX\\Tidepoint";
+
+    // Launcher INI: the succeeded packages but the launcher, numbered in table order.
+    std::vector<std::wstring> entryOrder;
+    for (int i = 0; i < PackageCount; ++i) {
+        std::wstring n = Packages[i].FolderName;
+        if (n == L"Viewer" || n == L"Present" || n == L"Restart" || n == L"Server")
+            entryOrder.push_back(n);
+    }
+    const std::wstring ini = kit::LauncherIni();
+    EXPECT_EQ(kit::SectionKeys(ini, L"TidepointLauncher"), std::vector<std::wstring>{L"Count"});
+    EXPECT_EQ(kit::Ini(ini, L"TidepointLauncher", L"Count"), L"4");
+    for (size_t n = 0; n < entryOrder.size(); ++n) {
+        std::wstring s = std::to_wstring(n + 1);
+        const std::wstring& folder = entryOrder[n];
+        bool server = folder == L"Server";
+        std::wstring name = server ? ServerPackageName : folder;
+        std::wstring version = server ? L"5.0" : folder == L"Present" ? L"2.0" : L"1.0";
+        std::wstring regKey =
+            server ? L"BRUX\\Server" : L"HKEY_LOCAL_MACHINE\\SOFTWARE\\BRUX\\" + name;
+        std::wstring exe = server ? L"Server.exe" : name + L".exe";
+        std::wstring link = server ? ProgramFilesFolder() + L"\\BRUX\\Server\\Server.exe"
+                                   : install + L"\\" + name + L" Dir\\" + exe;
+        EXPECT_EQ(kit::SectionKeys(ini, s.c_str()),
+                  (std::vector<std::wstring>{L"Name", L"ExecuteName", L"Version", L"RegKeyPath",
+                                             L"Icon", L"Link"}));
+        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"Name"), name);
+        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"ExecuteName"), exe);
+        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"Version"), version);
+        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"RegKeyPath"), regKey);
+        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"Icon"), name + L".ico");
+        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"Link"), link);
+    }
+    EXPECT_EQ(kit::Ini(ini, L"5", L"Name"), L"<missing>");
+
+    // Setup-info INI.
+    const std::wstring info = kit::SetupInfoIni();
+    std::vector<std::wstring> files = EntriesOf(f.launcherDir.substr(0, f.launcherDir.size() - 1));
+    files.push_back(L"TidepointLauncherSetupInfo.ini");
+    std::vector<std::wstring> listed;
+    for (size_t i = 1; i <= files.size(); ++i)
+        listed.push_back(kit::Ini(info, L"FileList", std::to_wstring(i).c_str()));
+    EXPECT_EQ(listed, files);
+    EXPECT_EQ(kit::Ini(info, L"FileList", L"Count"), std::to_wstring(files.size()));
+    std::vector<std::wstring> regKeys = {L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher\\3.1",
+                                         L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher", UninstallKey,
+                                         L"SOFTWARE\\BRUX\\Tidepoint Installer\\4.2",
+                                         L"SOFTWARE\\BRUX\\Tidepoint Installer"};
+    EXPECT_EQ(kit::SectionKeys(info, L"RegKey").front(), L"Count");
+    EXPECT_EQ(kit::Ini(info, L"RegKey", L"Count"), L"5");
+    for (size_t i = 0; i < regKeys.size(); ++i)
+        EXPECT_EQ(kit::Ini(info, L"RegKey", std::to_wstring(i + 1).c_str()), regKeys[i]);
+    EXPECT_EQ(kit::Ini(info, L"GUID", L"Guid"), LauncherProductCode);
+    // Both INI files were created Unicode.
+    EXPECT_EQ(kit::ReadBytes(ini).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(kit::ReadBytes(info).substr(0, 2), "\xFF\xFE");
+
+    // Registry: the 32-bit view, nothing in the 64-bit one.
+    for (const auto& key : regKeys) {
+        EXPECT_TRUE(kit::KeyInView(key, KEY_WOW64_32KEY)) << key;
+        if (testenv::On64BitWindows()) {
+            EXPECT_FALSE(kit::KeyInView(key, KEY_WOW64_64KEY)) << key;
+        }
+    }
+    std::wstring uninstaller = pf + L"\\InstallShield Installation Information\\" +
+                               LauncherProductCode + L"\\UninstallLauncher.exe";
+    std::wstring engine =
+        testenv::On64BitWindows()
+            ? L"RunDll32 C:\\PROGRA~2\\COMMON~1\\INSTAL~1\\engine\\6\\INTEL3~1\\Ctor.dll"
+            : L"RunDll32 C:\\PROGRA~1\\COMMON~1\\INSTAL~1\\engine\\6\\INTEL3~1\\Ctor.dll";
+    std::pair<const wchar_t*, std::wstring> values[] = {
+        {L"DisplayName", LauncherPackageName},
+        {L"DisplayVersion", L"3.1"},
+        {L"UninstallString", engine + L",LaunchSetup \"" + uninstaller + L"\""},
+        {L"InstallLocation", install},
+        {L"Publisher", L"Bruxwell Computer Inc."},
+        {L"DisplayIcon", install + L"\\Resource\\TidepointLauncher.ico"},
+        {L"ExecuteName", L"TidepointLauncher.exe"},
+    };
+    for (const auto& v : values)
+        EXPECT_EQ(kit::ReadString32(UninstallKey, v.first), v.second) << v.first;
+
+    // Files: the launcher's folder deployed, its uninstaller moved to the engine's folder.
+    EXPECT_TRUE(kit::FileExists(install + L"\\TidepointLauncher.exe"));
+    EXPECT_TRUE(kit::FileExists(install + L"\\BruxSetup.ini"));
+    EXPECT_TRUE(kit::FileExists(install + L"\\Resource\\TidepointLauncher.ico"));
+    EXPECT_FALSE(kit::FileExists(install + L"\\UninstallLauncher.exe"));
+    EXPECT_TRUE(kit::FileExists(uninstaller));
+
+    // The shortcut, read back through the shell link object.
+    Shortcut s = ReadShortcut(PublicDesktop() + L"\\TidepointLauncher.lnk");
+    ASSERT_TRUE(s.loaded);
+    EXPECT_EQ(s.path, install + L"\\TidepointLauncher.exe");
+    EXPECT_EQ(s.folder, install);
+    EXPECT_EQ(s.description, L"TidepointLauncher");
+}
+
+TEST_F(InstallRun, SecondRunOverTheFirst) {
+    FullKit f;
+    {
+        Recorder rec;
+        ASSERT_TRUE(rec.RunToEnd());
+    }
+    const std::wstring info = kit::SetupInfoIni();
+    const std::wstring ini = kit::LauncherIni();
+    // Marks that only survive when the files are not rewritten; an entry from an older run.
+    WritePrivateProfileStringW(L"FileList", L"Mark", L"kept", info.c_str());
+    WritePrivateProfileStringW(L"9", L"Name", L"Older", ini.c_str());
+    WritePrivateProfileStringW(L"TidepointLauncher", L"Count", L"9", ini.c_str());
+    // Something below the installer's tree that the end of every run removes.
+    kit::CreateKey32(L"SOFTWARE\\BRUX\\Tidepoint\\Sub\\Deeper");
+    kit::CreateKey32(L"SOFTWARE\\BRUX\\Tidepoint Installer\\0.9");
+
+    f.k.Catalogue();
+    Recorder rec;
+    ASSERT_TRUE(rec.RunToEnd());
+    auto rows = StatusesByRow(rec.Calls());
+    // Installed now: Viewer (its setup wrote its key), the launcher (its product key), Server
+    // (its folder). Restart wrote no key and runs again; the failures run again.
+    for (const wchar_t* installed : {L"Viewer", L"Launcher", L"Present", L"Server"})
+        EXPECT_TRUE(rows[IndexOf(installed)].empty()) << installed;
+    EXPECT_EQ(rows[IndexOf(L"Restart")], (std::vector<int>{STATUS_INSTALLING, STATUS_DONE}));
+    EXPECT_EQ(rows[IndexOf(L"Broken")], (std::vector<int>{STATUS_INSTALLING, STATUS_FAILED}));
+
+    EXPECT_EQ(kit::Ini(info, L"FileList", L"Mark"), L"kept");
+    EXPECT_EQ(kit::Ini(info, L"RegKey", L"Count"), L"7");
+    EXPECT_EQ(kit::Ini(info, L"RegKey", L"6"), L"SOFTWARE\\BRUX\\Tidepoint Installer\\4.2");
+    EXPECT_EQ(kit::Ini(info, L"RegKey", L"7"), L"SOFTWARE\\BRUX\\Tidepoint Installer");
+    EXPECT_EQ(kit::Ini(ini, L"TidepointLauncher", L"Count"), L"4");
+    EXPECT_EQ(kit::Ini(ini, L"9", L"Name"), L"Older");
+    EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint", KEY_WOW64_32KEY));
+    EXPECT_TRUE(kit::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint Installer\\0.9", KEY_WOW64_32KEY));
+    EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+}
+
+TEST_F(InstallRun, SilentCourseResults) {
+    struct Case {
+        const char* what;
+        std::vector<int> exits; // -1: already installed
+        int result;
+    } cases[] = {
+        {"all succeed, one was installed before", {0, -1}, 0},
+        {"one needs a restart", {0, 3010, 1641}, 3010},
+        {"one fails after a restart", {3010, 2}, RUN_FAILED},
+    };
+    for (const auto& c : cases) {
+        kit::CleanMachineState();
+        TestKit k(testenv::UniqueName(L"tp silent"));
+        k.WriteInstallerIni(L"1.0");
+        for (size_t i = 0; i < c.exits.size(); ++i) {
+            std::wstring name = L"P" + std::to_wstring(i);
+            k.AddPackage(name, Package(name, L"1.0"), L"yes",
+                         Behaviour(c.exits[i] < 0 ? 0 : c.exits[i]).c_str());
+            if (c.exits[i] < 0)
+                kit::CreateKey32(L"SOFTWARE\\BRUX\\" + name + L"\\1.0");
+        }
+        k.Catalogue();
+        SetupHelper::SetSilent(true);
+        Recorder rec;
+        ASSERT_TRUE(rec.RunToEnd()) << c.what;
+        EXPECT_EQ(SetupHelper::RunResult(), c.result) << c.what;
+        const auto& calls = rec.Calls();
+        ASSERT_GE(calls.size(), 2u) << c.what;
+        // The layout goes first, then the engine's table, then the main window is closed.
+        EXPECT_EQ(calls[calls.size() - 2].kind, LinkCall::Destroy) << c.what;
+        EXPECT_EQ(calls.back().kind, LinkCall::MainClose) << c.what;
+        EXPECT_EQ(Packages, nullptr) << c.what;
+        // No launcher package: no shortcut.
+        EXPECT_FALSE(kit::FileExists(PublicDesktop() + L"\\TidepointLauncher.lnk")) << c.what;
+        EXPECT_FALSE(kit::FileExists(PublicDesktop() + L"\\.lnk")) << c.what;
+    }
+}
+
+TEST_F(InstallRun, NonAsciiNamesSurviveInTheLauncherIni) {
+    const std::wstring name = L"Zeichen \u00dcn\u00efc\u00f8d\u00e9 \u2603 \u65e5\u672c\u8a9e";
+    TestKit k(L"Kit \u00dcml\u00e4ut \u65e5\u672c %windir% x");
+    k.WriteInstallerIni(L"1.0");
+    Description d = Package(name, L"1.\u00e9");
+    d.Path = L"Ordner \u00e4\u00f6\u00fc";
+    d.Version1RegistryPath = L"HKEY_LOCAL_MACHINE\\SOFTWARE\\BRUX\\Unicode \u2603";
+    k.AddPackage(L"Paket \u00df \u2603", d, L"yes", Behaviour(0).c_str());
+    // An INI file that exists already is left as it is (not made Unicode).
+    kit::CleanMachineState();
+    SetupHelper::CreateDirectoryChain(kit::InstallFolderPath());
+    HANDLE h = CreateFileW(kit::SetupInfoIni().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                           nullptr);
+    DWORD w = 0;
+    WriteFile(h, "[Old]\r\nA=1\r\n", 12, &w, nullptr);
+    CloseHandle(h);
+    k.Catalogue();
+    Recorder rec;
+    ASSERT_TRUE(rec.RunToEnd());
+    const std::wstring ini = kit::LauncherIni();
+    EXPECT_EQ(kit::ReadBytes(ini).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(kit::Ini(ini, L"1", L"Name"), name);
+    EXPECT_EQ(kit::Ini(ini, L"1", L"Version"), L"1.\u00e9");
+    EXPECT_EQ(kit::Ini(ini, L"1", L"RegKeyPath"), d.Version1RegistryPath);
+    EXPECT_EQ(kit::Ini(ini, L"1", L"Link"),
+              kit::InstallFolderPath() + L"\\" + d.Path + L"\\" + name + L".exe");
+    EXPECT_EQ(kit::ReadUtf16File(k.Folder() + L"Paket \u00df \u2603\\received.txt"),
+              L"\"" + k.Folder() + L"\\Paket \u00df \u2603\\setup.exe\" /S");
+    EXPECT_EQ(kit::ReadBytes(kit::SetupInfoIni()).substr(0, 7), "[Old]\r\n");
+    EXPECT_EQ(SetupHelper::RunResult(), 0);
+}
+
+TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
+    // During a setup: the worker ends at once, the setup goes on, nothing is recorded for it.
+    {
+        TestKit k(testenv::UniqueName(L"tp stop"));
+        k.WriteInstallerIni(L"1.0");
+        const std::wstring event = testenv::UniqueName(L"TpHold");
+        HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+        for (const wchar_t* n : {L"A", L"B"})
+            k.AddPackage(n, Package(n, L"1.0"), L"yes",
+                         (L"Exit=0\r\nHold=" + event + L"\r\n").c_str());
+        k.Catalogue();
+        Recorder rec;
+        SetupHelper::StartInstall(PackageDone);
+        const std::wstring first = k.Folder() + Packages[0].FolderName + L"\\received.txt";
+        for (int i = 0; i < 400 && !kit::FileExists(first); ++i)
+            SetupHelper::WaitForWorker(25);
+        ASSERT_TRUE(kit::FileExists(first));
+        SetupHelper::RequestStop();
+        EXPECT_TRUE(SetupHelper::WaitForWorker(10000));
+        // The setup still holds: the worker did not wait for it.
+        EXPECT_EQ(WaitForSingleObject(release, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        std::vector<LinkCall> calls = rec.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].a, STATUS_INSTALLING);
+        EXPECT_FALSE(kit::FileExists(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
+        EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"TidepointLauncher", L"Count"), L"<missing>");
+        EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint Installer", KEY_WOW64_32KEY));
+        SetEvent(release);
+        Sleep(300);
+        CloseHandle(release);
+    }
+    // During the pause after a package: its entry is written, the next is not started.
+    {
+        kit::CleanMachineState();
+        TestKit k(testenv::UniqueName(L"tp stop2"));
+        k.WriteInstallerIni(L"1.0");
+        for (const wchar_t* n : {L"A", L"B"})
+            k.AddPackage(n, Package(n, L"1.0"), L"yes", Behaviour(0).c_str());
+        k.Catalogue();
+        Recorder rec;
+        rec.OnCall = [](const LinkCall& c) {
+            if (c.kind == LinkCall::Progress)
+                SetupHelper::RequestStop();
+        };
+        ASSERT_TRUE(rec.RunToEnd(10000));
+        EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"TidepointLauncher", L"Count"), L"1");
+        EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"1", L"Name"), Packages[0].Name);
+        EXPECT_FALSE(kit::FileExists(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
+        EXPECT_EQ(rec.Calls().back().kind, LinkCall::Progress);
+    }
+}
+
+namespace {
+int decoyMessages = 0;
+LRESULT CALLBACK DecoyProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_INSTALL_FINISHED || m == WM_CLOSE)
+        ++decoyMessages;
+    return DefWindowProcW(w, m, wp, lp);
+}
+} // namespace
+
+TEST_F(InstallRun, EndMessageGoesToTheHandedOverWindowOnly) {
+    TestKit k(testenv::UniqueName(L"tp window"));
+    k.WriteInstallerIni(L"1.0");
+    k.AddPackage(L"A", Package(L"A", L"1.0"), L"yes", Behaviour(0).c_str());
+    k.Catalogue();
+    // A window with the main form's caption, as another instance would have.
+    decoyMessages = 0;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DecoyProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TpDecoy";
+    RegisterClassW(&wc);
+    HWND decoy = CreateWindowExW(0, L"TpDecoy", L"Install Tidepoint Software", WS_POPUP, 0, 0, 10,
+                                 10, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(decoy, nullptr);
+    ASSERT_EQ(FindWindowW(nullptr, L"Install Tidepoint Software"), decoy);
+    Recorder rec;
+    ASSERT_TRUE(rec.RunToEnd());
+    EXPECT_EQ(rec.Calls().back().kind, LinkCall::MainFinished);
+    EXPECT_EQ(decoyMessages, 0);
+    DestroyWindow(decoy);
+}
+
+TEST_F(InstallRun, NoShortcutToALauncherThatIsNotThere) {
+    TestKit k(testenv::UniqueName(L"tp noshortcut"));
+    k.WriteInstallerIni(L"1.0");
+    Description launcher = Package(LauncherPackageName, L"3.1");
+    launcher.ExecuteName = L"NotShipped.exe";
+    k.AddPackage(L"Launcher", launcher, L"yes", nullptr);
+    k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\UninstallLauncher.exe");
+    k.Catalogue();
+    std::vector<std::wstring> before = EntriesOf(PublicDesktop());
+    Recorder rec;
+    ASSERT_TRUE(rec.RunToEnd());
+    EXPECT_EQ(StatusesByRow(rec.Calls())[0], (std::vector<int>{STATUS_INSTALLING, STATUS_DONE}));
+    EXPECT_EQ(EntriesOf(PublicDesktop()), before);
+}
+
+TEST_F(InstallRun, LauncherWhoseCopyFailsIsReportedFailed) {
+    TestKit k(testenv::UniqueName(L"tp copyfail"));
+    k.WriteInstallerIni(L"1.0");
+    Description launcher = Package(LauncherPackageName, L"3.1");
+    launcher.ExecuteName = L"TidepointLauncher.exe";
+    k.AddPackage(L"Launcher", launcher, L"yes", nullptr);
+    k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\TidepointLauncher.exe");
+    k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\UninstallLauncher.exe");
+    // The install folder's name is taken by a file: nothing can be copied there.
+    SetupHelper::CreateDirectoryChain(ProgramFiles32Folder() + L"\\BRUX");
+    kit::WriteUtf16File(kit::InstallFolderPath(), L"in the way");
+    k.Catalogue();
+    Recorder rec;
+    ASSERT_TRUE(rec.RunToEnd());
+    EXPECT_EQ(StatusesByRow(rec.Calls())[0], (std::vector<int>{STATUS_INSTALLING, STATUS_FAILED}));
+    EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher", KEY_WOW64_32KEY));
+    EXPECT_FALSE(kit::KeyInView(UninstallKey, KEY_WOW64_32KEY));
+    EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+}
