@@ -1,0 +1,135 @@
+#include "kit/KitCommon.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace kit {
+
+std::wstring ReadIni(const std::wstring& file, const std::wstring& section, const wchar_t* key) {
+    std::vector<wchar_t> buf(512);
+    for (;;) {
+        DWORD n = GetPrivateProfileStringW(section.c_str(), key, L"", buf.data(),
+                                           static_cast<DWORD>(buf.size()), file.c_str());
+        if (n + 1 < buf.size())
+            return std::wstring(buf.data(), n);
+        if (buf.size() >= 65536)
+            return std::wstring();
+        buf.resize(buf.size() * 4);
+    }
+}
+
+int ReadIniInt(const std::wstring& file, const std::wstring& section, const wchar_t* key) {
+    std::wstring v = ReadIni(file, section, key);
+    if (v.empty() || v.size() > 9)
+        return 0;
+    int n = 0;
+    for (wchar_t c : v) {
+        if (c < L'0' || c > L'9')
+            return 0;
+        n = n * 10 + (c - L'0');
+    }
+    return n;
+}
+
+std::wstring ProgramFolder() {
+    std::vector<wchar_t> buf(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0)
+            return std::wstring();
+        if (n < buf.size()) {
+            std::wstring p(buf.data(), n);
+            return p.substr(0, p.find_last_of(L'\\') + 1);
+        }
+        if (buf.size() >= 32768)
+            return std::wstring();
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::wstring ProgramFilesFolder32() {
+    wchar_t buf[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, buf, CSIDL_PROGRAM_FILES, FALSE))
+        return std::wstring();
+    return buf;
+}
+
+std::wstring NativeProgramFilesFolder() {
+    using Fn = void(WINAPI*)(SYSTEM_INFO*);
+    auto gnsi = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32"), "GetNativeSystemInfo")));
+    SYSTEM_INFO si{};
+    if (gnsi)
+        gnsi(&si);
+    bool x64 = gnsi && (si.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ||
+                        si.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64);
+    wchar_t buf[520] = {};
+    DWORD n = GetEnvironmentVariableW(x64 ? L"ProgramW6432" : L"PROGRAMFILES", buf, 520);
+    return (n > 0 && n < 520) ? std::wstring(buf, n) : std::wstring();
+}
+
+std::wstring CommonDesktopFolder() {
+    wchar_t buf[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, buf, CSIDL_COMMON_DESKTOPDIRECTORY, FALSE))
+        return std::wstring();
+    return buf;
+}
+
+std::vector<std::wstring> SplitPath(const std::wstring& path) {
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t sep = path.find_first_of(L"\\/", start);
+        if (sep == std::wstring::npos)
+            sep = path.size();
+        parts.push_back(path.substr(start, sep - start));
+        start = sep + 1;
+    }
+    return parts;
+}
+
+bool IsRelativeBelow(const std::wstring& path) {
+    if (path.empty() || path.find(L':') != std::wstring::npos)
+        return false;
+    for (const auto& part : SplitPath(path))
+        if (part.empty() || part == L"." || part == L"..")
+            return false;
+    return true;
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+bool IsDirectory(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::wstring> Arguments() {
+    std::vector<std::wstring> args;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv)
+        return args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    LocalFree(argv);
+    return args;
+}
+
+HFONT CreateMessageFont() {
+    NONCLIENTMETRICSW m{};
+    m.cbSize = sizeof(m);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0))
+        return CreateFontIndirectW(&m.lfMessageFont);
+    return nullptr;
+}
+
+} // namespace kit
