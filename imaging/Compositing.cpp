@@ -80,8 +80,7 @@ void AlphaBlendToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, con
 
 void CopyCanvasToBitmap(TCanvas* canvas, TBitmap* dest, const TRect& rect) {
     const int w = rect.Width(), h = rect.Height();
-    dest->SetWidth(w);
-    dest->SetHeight(h);
+    dest->SetSize(w, h);
     dest->SetPixelFormat(pf24bit);
     canvas->SetCopyMode(SRCCOPY);
     dest->Canvas()->CopyRect(TRect(0, 0, w, h), canvas, rect);

@@ -19,6 +19,10 @@ public:
     ~IntMatrixHolder() { FreeIntMatrix(FMatrix, FRows); }
     IntMatrixHolder(const IntMatrixHolder&) = delete;
     IntMatrixHolder& operator=(const IntMatrixHolder&) = delete;
+    IntMatrixHolder(IntMatrixHolder&& o) noexcept : FMatrix(o.FMatrix), FRows(o.FRows) {
+        o.FMatrix = nullptr;
+        o.FRows = 0;
+    }
 
     IntMatrix Get() const { return FMatrix; }
     int Rows() const { return FRows; }

@@ -52,8 +52,7 @@ int32_t __stdcall StreamReadProc(void* user, void* buffer, int32_t count) {
 }
 
 void CopyPngPixels(const PngImageData& data, TBitmap* bitmap, int destBytesPerPixel) {
-    bitmap->SetWidth(int(data.width));
-    bitmap->SetHeight(int(data.height));
+    bitmap->SetSize(int(data.width), int(data.height));
     const int S = data.colorType == 6 ? 4 : 3;
     const int D = destBytesPerPixel;
     for (uint32_t r = 0; r < data.height; ++r) {

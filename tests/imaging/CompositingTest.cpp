@@ -1,0 +1,223 @@
+// Blend arithmetic, clipping, luminance and mask steps of the compositing helpers.
+#include <gtest/gtest.h>
+#include <vector>
+#include "imaging/Compositing.h"
+#include "platform/TBitmap.h"
+
+namespace {
+
+struct Bgra {
+    uint8_t b, g, r, a;
+};
+
+void Fill32(TBitmap& bmp, int w, int h, Bgra px) {
+    bmp.SetPixelFormat(pf32bit);
+    bmp.SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(bmp.ScanLine(y));
+        for (int x = 0; x < w; ++x, p += 4)
+            p[0] = px.b, p[1] = px.g, p[2] = px.r, p[3] = px.a;
+    }
+}
+
+void Fill24(TBitmap& bmp, int w, int h, uint8_t b, uint8_t g, uint8_t r) {
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(bmp.ScanLine(y));
+        for (int x = 0; x < w; ++x, p += 3)
+            p[0] = b, p[1] = g, p[2] = r;
+    }
+}
+
+uint8_t* Px(TBitmap& bmp, int x, int y) {
+    const int size = bmp.PixelFormat() == pf24bit ? 3 : 4;
+    return static_cast<uint8_t*>(bmp.ScanLine(y)) + size * x;
+}
+
+} // namespace
+
+TEST(BlendArithmetic, ChannelTable) {
+    struct Case {
+        uint8_t s, d, c, alpha, expected;
+    };
+    const Case cases[] = {
+        {200, 100, 255, 0, 100},   // alpha 0: destination unchanged
+        {200, 100, 255, 255, 200}, // full: source exactly
+        {200, 17, 128, 255, 100},  // opaque source at c 128 is darkened, not mixed
+        {100, 250, 128, 255, 50},
+        {50, 0, 128, 255, 25},
+        {200, 100, 255, 128, 150}, // trunc(100.39 + 49.80)
+        {255, 255, 255, 1, 255},
+        {0, 255, 255, 254, 0},  // 255 * (1 - 254/255) is just below 1 in double precision
+        {255, 0, 0, 255, 0},    // c 0 with opaque source: black
+        {10, 200, 0, 100, 121}, // c 0 still lets the destination through by 1 - a
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(int(blend::Channel(c.s, c.d, c.c / 255.0, c.alpha)), int(c.expected))
+            << int(c.s) << " over " << int(c.d) << " c " << int(c.c) << " a " << int(c.alpha);
+        // The same through the bitmap operation, on every channel.
+        TBitmap src, dst;
+        Fill32(src, 1, 1, {c.s, c.s, c.s, c.alpha});
+        Fill24(dst, 1, 1, c.d, c.d, c.d);
+        AlphaBlendFull(&dst, &src, c.c);
+        EXPECT_EQ(int(Px(dst, 0, 0)[0]), int(c.expected));
+        EXPECT_EQ(int(Px(dst, 0, 0)[2]), int(c.expected));
+    }
+}
+
+TEST(BlendArithmetic, DestinationBecomesTwentyFourBitAndOnlyTheRectChanges) {
+    TBitmap src, dst;
+    Fill32(src, 6, 6, {0, 0, 0, 0});
+    Px(src, 2, 3)[0] = 10, Px(src, 2, 3)[1] = 20, Px(src, 2, 3)[2] = 30, Px(src, 2, 3)[3] = 255;
+    Fill32(dst, 5, 4, {90, 90, 90, 77});
+    AlphaBlendBitmap(&dst, TRect(1, 1, 3, 2), &src, TPoint(1, 3), 255);
+    ASSERT_EQ(dst.PixelFormat(), pf24bit);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const uint8_t* p = Px(dst, x, y);
+            if (x == 2 && y == 1) // source (2, 3) lands at rect (1, 1) + (1, 0)
+                EXPECT_TRUE(p[0] == 10 && p[1] == 20 && p[2] == 30);
+            else
+                EXPECT_TRUE(p[0] == 90 && p[1] == 90 && p[2] == 90) << x << "," << y;
+        }
+}
+
+TEST(ClipBlendRect, Table) {
+    struct Case {
+        const char* name;
+        TRect rect;
+        TPoint origin;
+        int srcW, srcH, dstW, dstH;
+        TRect expected;
+        TPoint expectedOrigin;
+    };
+    const Case cases[] = {
+        {"inside", {2, 3, 7, 8}, {1, 1}, 20, 20, 20, 20, {2, 3, 7, 8}, {1, 1}},
+        {"source smaller", {0, 0, 10, 10}, {0, 0}, 4, 3, 20, 20, {0, 0, 4, 3}, {0, 0}},
+        {"source from origin", {5, 5, 15, 15}, {2, 1}, 6, 6, 20, 20, {5, 5, 9, 10}, {2, 1}},
+        {"destination smaller", {0, 0, 10, 10}, {0, 0}, 20, 20, 6, 7, {0, 0, 6, 7}, {0, 0}},
+        {"negative origin", {0, 0, 10, 10}, {-3, 0}, 20, 20, 20, 20, {3, 0, 10, 10}, {0, 0}},
+        {"negative left", {-4, -2, 6, 6}, {0, 0}, 20, 20, 20, 20, {0, 0, 6, 6}, {4, 2}},
+        {"both negative", {-2, 0, 8, 8}, {-5, 0}, 20, 20, 20, 20, {3, 0, 8, 8}, {0, 0}},
+        {"origin past source", {0, 0, 5, 5}, {30, 0}, 20, 20, 20, 20, {0, 0, 0, 5}, {30, 0}},
+    };
+    for (const Case& c : cases) {
+        TBitmap src, dst;
+        Fill32(src, c.srcW, c.srcH, {0, 0, 0, 0});
+        Fill24(dst, c.dstW, c.dstH, 0, 0, 0);
+        TPoint o = c.origin;
+        TRect r = ClipBlendRect(c.rect, &dst, &src, o);
+        EXPECT_EQ(r, c.expected) << c.name << ": " << r.Left << "," << r.Top << "," << r.Right
+                                 << "," << r.Bottom;
+        EXPECT_EQ(o, c.expectedOrigin) << c.name;
+    }
+}
+
+TEST(ClipBlendRect, ClippedBlendNeverTouchesOutsideAndAcceptsEmptyResults) {
+    TBitmap src, dst;
+    Fill32(src, 3, 3, {200, 200, 200, 255});
+    Fill24(dst, 4, 4, 9, 9, 9);
+    AlphaBlendClipped(&dst, TRect(-1, -1, 10, 10), &src, TPoint(0, 0), 255);
+    int changed = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            changed += Px(dst, x, y)[0] == 200;
+    // source pixels (1..2, 1..2) land on destination (0..1, 0..1)
+    EXPECT_EQ(changed, 4);
+    EXPECT_EQ(Px(dst, 1, 1)[0], 200);
+    EXPECT_EQ(Px(dst, 2, 2)[0], 9);
+    AlphaBlendClipped(&dst, TRect(0, 0, 4, 4), &src, TPoint(5, 5), 255); // nothing to blend
+    EXPECT_EQ(Px(dst, 0, 0)[0], 200);
+}
+
+TEST(LuminanceMask, TableOnTwentyFourAndThirtyTwoBit) {
+    struct Case {
+        uint8_t r, g, b;
+        int32_t lum;
+    };
+    const Case cases[] = {{255, 255, 255, 255}, {0, 0, 0, 0},    {255, 0, 0, 76},
+                          {0, 255, 0, 150},     {0, 0, 255, 29}, {128, 128, 128, 128},
+                          {1, 1, 1, 1},         {10, 20, 30, 18}};
+    for (TPixelFormat pf : {pf24bit, pf32bit}) {
+        TBitmap bmp;
+        bmp.SetPixelFormat(pf);
+        bmp.SetSize(int(std::size(cases)) + 2, 2);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            uint8_t* p = Px(bmp, int(i) + 1, 1);
+            p[0] = cases[i].b, p[1] = cases[i].g, p[2] = cases[i].r;
+        }
+        IntMatrixHolder m(LuminanceMask(&bmp, TRect(1, 1, int(std::size(cases)) + 1, 2)), 1);
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(m[0][i], cases[i].lum) << i << (pf == pf24bit ? " 24-bit" : " 32-bit");
+    }
+}
+
+TEST(SetAlphaFromMask, ClampsZeroesAndWritesAlpha) {
+    TBitmap bmp;
+    Fill32(bmp, 5, 1, {40, 50, 60, 7});
+    auto m = IntMatrixHolder(1, 3);
+    m[0][0] = 300, m[0][1] = 0, m[0][2] = 128;
+    SetAlphaFromMask(&bmp, TRect(1, 0, 4, 1), m.Get());
+    EXPECT_EQ(m[0][0], 255); // clamped in the mask itself
+    const uint8_t expected[5][4] = {
+        {40, 50, 60, 7}, {40, 50, 60, 255}, {0, 0, 0, 0}, {40, 50, 60, 128}, {40, 50, 60, 7}};
+    for (int x = 0; x < 5; ++x)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(Px(bmp, x, 0)[k], expected[x][k]) << x << "/" << k;
+}
+
+TEST(CopyOpaquePixels, OnlyNonZeroAlphaReplaces) {
+    TBitmap src, dst;
+    Fill32(src, 4, 2, {0, 0, 0, 0});
+    uint8_t* p = Px(src, 2, 1);
+    p[0] = 1, p[1] = 2, p[2] = 3, p[3] = 1; // faint but present
+    Px(src, 1, 1)[0] = 99;                  // colour without alpha: not copied
+    Fill32(dst, 4, 3, {7, 7, 7, 7});
+    CopyOpaquePixels(&dst, TRect(1, 1, 4, 3), &src, TPoint(1, 0));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint8_t* d = Px(dst, x, y);
+            if (x == 2 && y == 2) // source (2, 1) at rect (1, 1) + (1, 1)
+                EXPECT_TRUE(d[0] == 1 && d[1] == 2 && d[2] == 3 && d[3] == 1);
+            else
+                EXPECT_TRUE(d[0] == 7 && d[3] == 7) << x << "," << y;
+        }
+}
+
+TEST(CanvasCopies, ThirtyTwoBitCopyKeepsAlphaAndCanvasBlendUsesTheArea) {
+    TBitmap src, dst;
+    Fill32(src, 4, 4, {10, 20, 30, 40});
+    Fill32(dst, 6, 6, {0, 0, 0, 0});
+    CopyBitmapToCanvas(dst.Canvas(), TRect(2, 2, 4, 4), &src, TPoint(1, 1));
+    EXPECT_EQ(std::vector<uint8_t>(Px(dst, 2, 2), Px(dst, 2, 2) + 4),
+              (std::vector<uint8_t>{10, 20, 30, 40}));
+    EXPECT_EQ(Px(dst, 1, 1)[3], 0);
+
+    TBitmap canvasBmp, taken;
+    Fill24(canvasBmp, 8, 8, 100, 100, 100);
+    Px(canvasBmp, 3, 2)[0] = 7;
+    CopyCanvasToBitmap(canvasBmp.Canvas(), &taken, TRect(3, 2, 6, 4));
+    ASSERT_EQ(taken.Width(), 3);
+    ASSERT_EQ(taken.Height(), 2);
+    EXPECT_EQ(taken.PixelFormat(), pf24bit);
+    EXPECT_EQ(Px(taken, 0, 0)[0], 7);
+
+    TBitmap glow;
+    Fill32(glow, 2, 2, {200, 200, 200, 255});
+    Px(glow, 1, 1)[3] = 0;
+    AlphaBlendToCanvas(canvasBmp.Canvas(), TRect(4, 4, 6, 6), &glow, TPoint(0, 0), 255);
+    EXPECT_EQ(Px(canvasBmp, 4, 4)[0], 200);
+    EXPECT_EQ(Px(canvasBmp, 5, 5)[0], 100); // alpha 0
+    EXPECT_EQ(Px(canvasBmp, 3, 3)[0], 100); // outside the rectangle
+}
+
+TEST(IsBitmapEmpty, NullUnsizedAndSized) {
+    EXPECT_TRUE(IsBitmapEmpty(nullptr));
+    TBitmap b;
+    EXPECT_TRUE(IsBitmapEmpty(&b));
+    b.SetSize(3, 0);
+    EXPECT_TRUE(IsBitmapEmpty(&b));
+    b.SetSize(3, 1);
+    EXPECT_FALSE(IsBitmapEmpty(&b));
+}
