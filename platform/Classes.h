@@ -24,10 +24,13 @@ template <class... Args> class TMethod<void(Args...)> {
 public:
     TMethod() = default;
     TMethod(std::nullptr_t) {}
-    template <class C> TMethod(C* object, void (C::*method)(Args...)) : object_(object) {
+    // M is the class that declares the method: C itself or one of its bases.
+    template <class C, class M>
+    TMethod(C* object, void (M::*method)(Args...)) : object_(static_cast<M*>(object)) {
+        static_assert(std::is_base_of<M, C>::value, "the method is not one of the object's");
         static_assert(sizeof(method) <= sizeof(method_), "member pointer too large");
         std::memcpy(method_, &method, sizeof(method));
-        call_ = &Call<C>;
+        call_ = &Call<M>;
     }
 
     explicit operator bool() const { return call_ != nullptr; }

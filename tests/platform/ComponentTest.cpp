@@ -143,6 +143,32 @@ TEST(Method, CallsTheBoundMemberOfTheBoundObject) {
     EXPECT_NE(onA, empty);
 }
 
+namespace {
+
+struct Padding {
+    virtual ~Padding() = default;
+    int pad = 7;
+};
+struct Base {
+    virtual ~Base() = default;
+    int seen = 0;
+    void Handle(TObject*) { ++seen; }
+};
+// The handler's class is a second base: the object pointer must be adjusted to it.
+struct Derived : Padding, Base {};
+
+} // namespace
+
+TEST(Method, BindsAMethodOfABaseClass) {
+    Derived d;
+    TNotifyEvent e(&d, &Base::Handle);
+    e(nullptr);
+    e(nullptr);
+    EXPECT_EQ(d.seen, 2);
+    EXPECT_EQ(d.pad, 7);
+    EXPECT_EQ(e.Object(), static_cast<Base*>(&d));
+}
+
 TEST(Set, IncludeExcludeAndContains) {
     TShiftState s{ssLeft, ssCtrl};
     EXPECT_TRUE(s.Contains(ssLeft));
