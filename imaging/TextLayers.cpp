@@ -10,7 +10,7 @@ int DrawPlainText(TCanvas* Canvas, const wchar_t* Text, const TRect& R, uint32_t
     HDC dc = Canvas->Handle();
     SetBkMode(dc, TRANSPARENT);
     return DrawTextW(dc, Text ? Text : L"", -1, &r,
-                     Format);
+                     Format & ~static_cast<uint32_t>(DT_MODIFYSTRING));
 }
 
 std::unique_ptr<TBitmap> NewLayerBitmap(TCanvas* Canvas, const TRect& R) {

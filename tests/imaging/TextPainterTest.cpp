@@ -451,3 +451,31 @@ TEST(OuterGlowTextPainter, DirectPaintWithARectangleBeyondTheBitmapIsClipped) {
         EXPECT_GT(reddish, 10);
     }
 }
+
+// The text is const: flags that would make DrawText write into it are not passed on, and a
+// null text draws nothing.
+TEST(TextPainters, TextIsNeverWrittenToAndNullTextDrawsNothing) {
+    static const wchar_t kLong[] = L"A caption far too long for its box";
+    const std::wstring before = kLong;
+    const uint32_t format = DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING;
+    TOuterGlowTextPainter glow;
+    glow.SetRadius(2);
+    TTextPainter plain;
+    for (TTextPainter* p : {&plain, static_cast<TTextPainter*>(&glow)})
+        for (bool layer : {false, true}) {
+            auto b = NewBitmap(40, 16, pf32bit, Px{});
+            UseFont(b->Canvas(), L"Tahoma", 9, clWhite);
+            TRect r(0, 0, 40, 16);
+            p->PaintText(b.get(), kLong, &r, format, layer);
+            p->PaintText(b->Canvas(), kLong, &r, format, layer);
+            p->CalcTextRect(b->Canvas(), kLong, &r, format);
+            EXPECT_EQ(std::wstring(kLong), before);
+
+            const Px bg{0x11, 0x22, 0x33, 255};
+            auto empty = NewBitmap(40, 16, pf24bit, bg);
+            TRect e(0, 0, 40, 16);
+            p->PaintText(empty.get(), static_cast<const wchar_t*>(nullptr), &e, format, false);
+            p->PaintText(empty->Canvas(), static_cast<const char*>(nullptr), &e, format, false);
+            EXPECT_EQ(pixels::CountChangedOutside(empty.get(), TRect(), bg), 0);
+        }
+}
