@@ -140,3 +140,13 @@ TEST(Canvas, WithoutADCDrawingIsRefused) {
         EXPECT_EQ(e.Message(), L"Canvas does not allow drawing");
     }
 }
+
+TEST(Canvas, SystemColoursAreLookedUpWhenUsed) {
+    EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(ColorToRGB(clGrayText), GetSysColor(COLOR_GRAYTEXT));
+    EXPECT_EQ(ColorToRGB(0x02B559), 0x02B559u);
+    TBitmap b;
+    Prepare(&b, 4, 4, clBtnFace, clWindowText);
+    EXPECT_EQ(bytes::Get(&b, 3, 3), bytes::Bgr(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(GetTextColor(b.Canvas()->Handle()), GetSysColor(COLOR_WINDOWTEXT));
+}
