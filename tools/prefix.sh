@@ -29,6 +29,11 @@ reg add "$rep" /v Verdana /t REG_SZ /d "DejaVu Sans" /f
 for f in "MS UI Gothic" "MS Gothic" "MS PGothic" "Meiryo" "Yu Gothic UI"; do
     reg add "$rep" /v "$f" /t REG_SZ /d "WenQuanYi Micro Hei" /f
 done
+# Japanese text in the Latin fonts that stand in for Arial and Verdana: link them to it too.
+for f in "Liberation Sans" "DejaVu Sans"; do
+    reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$f" \
+        /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f
+done
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
 reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f
 fonts="$dir/drive_c/windows/Fonts"
