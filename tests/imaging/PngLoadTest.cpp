@@ -528,7 +528,8 @@ TEST(PngLoader, StreamReadProcIsTheStreamsRead) {
 }
 
 TEST(PngLibrary, LoadsAndDecodesUnderSystemOnlyDllSearch) {
-    ASSERT_EQ(GetModuleHandleW(L"pngio.dll"), nullptr) << "run this test in its own process";
+    if (GetModuleHandleW(L"pngio.dll"))
+        GTEST_SKIP() << "pngio.dll already loaded: run this test in its own process (ctest does)";
     ASSERT_TRUE(SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32));
     PngManager m(LibraryPath());
     ASSERT_TRUE(m.Available());
