@@ -479,3 +479,50 @@ TEST(TextPainters, TextIsNeverWrittenToAndNullTextDrawsNothing) {
             EXPECT_EQ(pixels::CountChangedOutside(empty.get(), TRect(), bg), 0);
         }
 }
+
+// The radiating painter on its own: only a halo in the canvas font's colour, the text shape
+// laid out Radius in from R, the same pixels through a canvas as in place.
+TEST(RadiateTextPainter, DrawsOnlyAGlowInTheFontColour) {
+    const int w = 90, h = 28, rad = 3;
+    auto text = TextLayer(w, h, TRect(rad, rad, w - rad, h - rad), L"Glow", L"Tahoma", 9, clLime);
+    std::unique_ptr<TBitmap> first;
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE(t.name);
+        auto b = NewBitmap(w, h, pf32bit, kSentinel);
+        UseFont(b->Canvas(), L"Tahoma", 9, clLime);
+        TRadiateTextPainter p;
+        p.SetRadius(rad);
+        Paint(p, b.get(), t.canvas, L"Glow", TRect(0, 0, w, h), kCentred, true);
+        int wrong = 0, core = 0, glow = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Px v = At(b.get(), x, y);
+                if (At(text.get(), x, y).a == 255) {
+                    core += v == Bgr(clLime, 255);
+                    continue;
+                }
+                if (v.Zero())
+                    continue;
+                ++glow;
+                wrong += v != Bgr(clLime, v.a);
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(core, 30) << "the text shape itself glows at full strength";
+        EXPECT_GT(glow, core) << "the halo reaches around the shape";
+        if (!first)
+            first = std::move(b);
+        else
+            EXPECT_EQ(pixels::CountDifferent(first.get(), b.get()), 0);
+    }
+    // Direct: blended over what the target holds, in both target kinds alike.
+    auto onBitmap = NewBitmap(w, h, pf24bit, Px{50, 0, 50, 255});
+    auto onCanvas = NewBitmap(w, h, pf24bit, Px{50, 0, 50, 255});
+    TRadiateTextPainter p;
+    p.SetRadius(rad);
+    for (TBitmap* b : {onBitmap.get(), onCanvas.get()})
+        UseFont(b->Canvas(), L"Tahoma", 9, clLime);
+    Paint(p, onBitmap.get(), false, L"Glow", TRect(0, 0, w, h), kCentred, false);
+    Paint(p, onCanvas.get(), true, L"Glow", TRect(0, 0, w, h), kCentred, false);
+    EXPECT_EQ(pixels::CountDifferent(onBitmap.get(), onCanvas.get()), 0);
+    EXPECT_EQ(At(onBitmap.get(), 0, 0), (Px{50, 0, 50, 255}));
+}
