@@ -1,0 +1,103 @@
+#include "controls/GsCheckBox.h"
+#include "controls/GsButton.h"
+#include "controls/GsButtonOuterGlowTextEffect.h"
+#include "controls/GsCheckBoxOuterGlowTextEffect.h"
+#include "controls/GsTextRadiationEffect.h"
+#include "platform/TBitmap.h"
+#include "platform/TFont.h"
+
+GsCheckBox::GsCheckBox(TComponent* AOwner) : GsCustomButton(AOwner) {
+    appearance_ = new GsCheckBoxAppearance(GsAppearanceChangeEvent(
+        static_cast<GsCustomButton*>(this), &GsCustomButton::AppearanceChanged));
+    textEffect_ = new GsCheckBoxOuterGlowTextEffect();
+    Font()->SetOnChange(TNotifyEvent(this, &GsCheckBox::FontChanged));
+}
+
+GsCheckBox::~GsCheckBox() {
+    delete appearance_;
+    delete textEffect_;
+}
+
+void GsCheckBox::FontChanged(TObject*) {
+    textEffect_->Unchecked()->Raised()->SetFont(Font());
+}
+
+bool GsCheckBox::GetChecked() {
+    return state_ == cbChecked;
+}
+
+void GsCheckBox::SetChecked(bool Value) {
+    if (Value == GetChecked())
+        return;
+    state_ = Value ? cbChecked : cbUnchecked;
+    Invalidate();
+}
+
+void GsCheckBox::SetState(TCheckBoxState Value) {
+    if (Value == state_)
+        return;
+    state_ = Value;
+    Invalidate();
+}
+
+void GsCheckBox::SetTextEffect(GsCheckBoxOuterGlowTextEffect* Value) {
+    textEffect_->Assign(Value);
+    Invalidate();
+}
+
+void GsCheckBox::Click() {
+    switch (state_) {
+    case cbUnchecked:
+        SetState(allowGrayed_ ? cbGrayed : cbChecked);
+        break;
+    case cbGrayed:
+        SetState(cbChecked);
+        break;
+    default:
+        SetState(cbUnchecked);
+        break;
+    }
+    GsCustomButton::Click();
+}
+
+void GsCheckBox::KeyPress(wchar_t& Key) {
+    GsCustomButton::KeyPress(Key);
+    if (Key == L' ')
+        Click();
+}
+
+void GsCheckBox::UpdateFaceState() {
+    FFaceState = ChooseFaceState(Enabled(), Focused(), FKeyPressed, FHovered, FMousePressed);
+}
+
+void GsCheckBox::PaintFace() {
+    UpdateFaceState();
+    int used = 0;
+    TBitmap face;
+    face.Assign(appearance_->GetStateBitmap(state_, FFaceState, used));
+    FLastPaintedIndex = used;
+    int stateIndex =
+        used >= GsCheckBoxAppearance::CheckedBase ? used - GsCheckBoxAppearance::CheckedBase : used;
+    RenderFace(&face, stateIndex);
+}
+
+void GsCheckBox::Paint() {
+    PaintFace();
+}
+
+void GsCheckBox::GetNaturalSize(int& AWidth, int& AHeight) {
+    AWidth = appearance_->Unchecked()->Raised()->Width();
+    AHeight = appearance_->Unchecked()->Raised()->Height();
+}
+
+bool GsCheckBox::CanAutoSize(int& NewWidth, int& NewHeight) {
+    // Always proposes the Raised size: a size given through SetBounds never wins over it.
+    TBitmap* raised = appearance_->Unchecked()->Raised();
+    NewWidth = raised->Width();
+    NewHeight = raised->Height();
+    return true;
+}
+
+GsOuterGlowTextEffectPainter* GsCheckBox::GetTextPainter(int StateIndex) {
+    return textEffect_->GetStatePainter(state_, StateIndex);
+}

@@ -1,0 +1,57 @@
+// The skinned check box: a button face per check state and face state, three check states.
+#pragma once
+#include "controls/GsCheckBoxAppearance.h"
+#include "controls/GsCustomButton.h"
+
+class GsCheckBoxOuterGlowTextEffect;
+
+enum TCheckBoxState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
+
+class GsCheckBox : public GsCustomButton {
+public:
+    explicit GsCheckBox(TComponent* AOwner);
+    ~GsCheckBox() override;
+
+    virtual bool GetChecked();
+    virtual void SetChecked(bool Value);
+    bool Checked() { return GetChecked(); }
+
+    GsCheckBoxAppearance* Appearance() const { return appearance_; }
+    GsCheckBoxOuterGlowTextEffect* TextEffect() const { return textEffect_; }
+    // TextEffect takes a copy of Value, then the box is invalidated.
+    void SetTextEffect(GsCheckBoxOuterGlowTextEffect* Value);
+
+    // A click on an unchecked box goes to grayed instead of checked.
+    bool AllowGrayed() const { return allowGrayed_; }
+    void SetAllowGrayed(bool Value) { allowGrayed_ = Value; }
+
+    TCheckBoxState State() const { return GetState(); }
+    TCheckBoxState GetState() const { return state_; }
+    void SetState(TCheckBoxState Value);
+
+    int FaceState() const { return FFaceState; }
+    // The combined bitmap index the last paint used (-1 before the first).
+    int LastPaintedIndex() const { return FLastPaintedIndex; }
+
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+
+protected:
+    virtual void UpdateFaceState();
+    virtual void PaintFace();
+
+    void Paint() override;
+    void GetNaturalSize(int& AWidth, int& AHeight) override;
+    GsOuterGlowTextEffectPainter* GetTextPainter(int StateIndex) override;
+    void Click() override;
+    void KeyPress(wchar_t& Key) override;
+
+    int FFaceState = fsRaised;
+
+private:
+    void FontChanged(TObject* Sender);
+
+    GsCheckBoxAppearance* appearance_ = nullptr;
+    GsCheckBoxOuterGlowTextEffect* textEffect_ = nullptr;
+    TCheckBoxState state_ = cbUnchecked;
+    bool allowGrayed_ = false;
+};

@@ -1,0 +1,123 @@
+#include "controls/GsCustomButton.h"
+#include "controls/GsOuterGlowTextEffectPainter.h"
+#include "controls/GsTextMargins.h"
+#include "imaging/Compositing.h"
+#include "platform/TBitmap.h"
+#include "platform/TCanvas.h"
+
+GsCustomButton::GsCustomButton(TComponent* AOwner) : GsCustomControl(AOwner) {
+    textMargins_ = new GsTextMargins();
+    SetControlStyle(ControlStyle() << csOpaque);
+    SetAutoSize(true);
+}
+
+GsCustomButton::~GsCustomButton() {
+    delete textMargins_;
+}
+
+void GsCustomButton::SetWordWrap(bool Value) {
+    if (Value == wordWrap_)
+        return;
+    wordWrap_ = Value;
+    Invalidate();
+}
+
+void GsCustomButton::SetAlignment(TAlignment Value) {
+    if (Value == alignment_)
+        return;
+    alignment_ = Value;
+    Invalidate();
+}
+
+void GsCustomButton::SetLayout(TTextLayout Value) {
+    if (Value == layout_)
+        return;
+    layout_ = Value;
+    Invalidate();
+}
+
+TRect GsCustomButton::GetTextRect() {
+    TRect r = ClientRect();
+    r.Left += textMargins_->Left();
+    r.Top += textMargins_->Top();
+    r.Right -= textMargins_->Right();
+    r.Bottom -= textMargins_->Bottom();
+    return r;
+}
+
+unsigned GsCustomButton::GetTextFlags() {
+    unsigned flags = 0;
+    switch (alignment_) {
+    case taLeftJustify:
+        flags |= DT_LEFT;
+        break;
+    case taRightJustify:
+        flags |= DT_RIGHT;
+        break;
+    case taCenter:
+        flags |= DT_CENTER;
+        break;
+    }
+    switch (layout_) {
+    case tlTop:
+        flags |= DT_TOP;
+        break;
+    case tlCenter:
+        flags |= DT_VCENTER;
+        break;
+    case tlBottom:
+        flags |= DT_BOTTOM;
+        break;
+    }
+    // A single line is always centred vertically.
+    flags |= wordWrap_ ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+    return flags;
+}
+
+void GsCustomButton::RenderFace(TBitmap* Bitmap, int StateIndex) {
+    TBitmap* background = InputBkgnd();
+    if (Bitmap->PixelFormat() == pf32bit && background != nullptr) {
+        // The background under the whole control, then as much of the face as exists:
+        // a face smaller than the control leaves the background showing.
+        TRect all(0, 0, Width(), Height());
+        TBitmap work;
+        work.SetPixelFormat(pf24bit);
+        work.SetSize(all.Width(), all.Height());
+        CopyBitmapToCanvas(work.Canvas(), all, background, TPoint(Left(), Top()));
+        AlphaBlendClipped(&work, all, Bitmap, TPoint(0, 0), 255);
+        Bitmap->Assign(&work);
+    }
+    if (!Caption().empty())
+        DrawCaption(Bitmap, StateIndex);
+    Canvas()->Draw(0, 0, Bitmap);
+}
+
+void GsCustomButton::DrawCaption(TBitmap* Bitmap, int StateIndex) {
+    TRect r = GetTextRect();
+    unsigned flags = GetTextFlags();
+    GsOuterGlowTextEffectPainter* painter = GetTextPainter(StateIndex);
+    const std::wstring& text = Caption();
+    if (wordWrap_ && layout_ != tlTop) {
+        TRect measured = r;
+        painter->CalcTextRect(Bitmap->Canvas(), text.c_str(), &measured, flags);
+        int textHeight = measured.Bottom - measured.Top;
+        int room = r.Bottom - r.Top;
+        if (textHeight < room) {
+            if (layout_ == tlCenter)
+                r.Top += (room - textHeight) / 2;
+            else if (layout_ == tlBottom)
+                r.Top += room - textHeight;
+        }
+    }
+    painter->PaintText(Bitmap, text.c_str(), &r, flags, false);
+}
+
+void GsCustomButton::AppearanceChanged(TObject*, int Index) {
+    if (Index == 0) {
+        int w = 0, h = 0;
+        GetNaturalSize(w, h);
+        SetBounds(Left(), Top(), w, h);
+    }
+    if (!ComponentState().Contains(csLoading) && Index == FLastPaintedIndex)
+        Invalidate();
+}

@@ -1,0 +1,35 @@
+// A windowless picture control that can draw a 32-bit picture with its per-pixel alpha,
+// optionally faded by a constant alpha, over what its parent painted beneath it.
+#pragma once
+#include "platform/TGraphicControl.h"
+#include <cstdint>
+
+class TPicture;
+
+class GsImage : public TGraphicControl {
+public:
+    explicit GsImage(TComponent* AOwner);
+    ~GsImage() override;
+
+    TPicture* Picture() const { return picture_; }
+    void SetPicture(TPicture* Value);
+    bool AlphaChannel() const { return alphaChannel_; }
+    void SetAlphaChannel(bool Value);
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool Value);
+    std::uint8_t AlphaValue() const { return alphaValue_; }
+    void SetAlphaValue(std::uint8_t Value);
+
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+
+protected:
+    void Paint() override;
+
+private:
+    void PictureChanged(TObject* Sender);
+
+    TPicture* picture_ = nullptr;
+    bool alphaChannel_ = false;
+    bool alphaBlend_ = false;
+    std::uint8_t alphaValue_ = 255;
+};

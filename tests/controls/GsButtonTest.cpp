@@ -1,0 +1,452 @@
+// The push button's faces read back from its window: pictures, fall-backs, caption effects,
+// composition over the background, layout, sizing and clicks.
+#include "controls/GsButton.h"
+#include "controls/GsButtonOuterGlowTextEffect.h"
+#include "controls/GsTextMargins.h"
+#include "controls/GsTextRadiationEffect.h"
+#include "ControlFixture.h"
+#include "Skins.h"
+#include <functional>
+#include <set>
+
+namespace {
+
+const COLORREF kStateColor[6] = {RGB(200, 40, 40),   RGB(40, 160, 40), RGB(40, 40, 200),
+                                 RGB(120, 120, 120), RGB(200, 160, 0), RGB(0, 160, 160)};
+
+TBitmap* StateBitmap(GsButtonAppearance* a, int i) {
+    TBitmap* all[] = {a->Raised(),   a->Sunken(),  a->Hovered(),
+                      a->Disabled(), a->Focused(), a->Active()};
+    return all[i];
+}
+
+std::set<std::pair<int, int>> PointSet(const std::vector<POINT>& pts, int dx = 0, int dy = 0) {
+    std::set<std::pair<int, int>> s;
+    for (POINT p : pts)
+        s.insert({p.x + dx, p.y + dy});
+    return s;
+}
+
+class Button : public ControlWindow {
+protected:
+    void SetUp() override {
+        ControlWindow::SetUp();
+        wintest::pointer::Xdotool(L"mousemove 5 5");
+        button = new GsButton(form);
+        button->SetParent(form);
+        button->SetLeft(30);
+        button->SetTop(20);
+        hwnd = button->Handle();
+    }
+    LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageW(hwnd, msg, wp, lp); }
+    void LoadStates(unsigned mask, int w = 120, int h = 40, const COLORREF* colors = kStateColor) {
+        for (int i = 0; i < 6; ++i)
+            if (mask & (1u << i))
+                skins::Fill(StateBitmap(button->Appearance(), i), w, h, skins::Opaque(colors[i]));
+    }
+    void UseTestFont() {
+        button->Font()->SetName(L"Tahoma");
+        button->Font()->SetHeight(14);
+        button->Font()->SetColor(RGB(20, 20, 20));
+    }
+    // Real messages that bring the button into a face state.
+    void Drive(int state) {
+        switch (state) {
+        case fsRaised:
+            UpdateWindow(hwnd);
+            break;
+        case fsSunken:
+            Send(WM_MOUSEMOVE, 0, At(10, 10));
+            Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+            break;
+        case fsHovered:
+            Send(WM_MOUSEMOVE, 0, At(10, 10));
+            break;
+        case fsDisabled:
+            button->SetEnabled(false);
+            UpdateWindow(hwnd);
+            break;
+        case fsFocused:
+            button->SetFocus();
+            break;
+        case fsActive:
+            button->SetFocus();
+            Send(WM_MOUSEMOVE, 0, At(10, 10));
+            break;
+        }
+    }
+    // Back to Raised the way a user would get there.
+    void Undrive() {
+        Send(WM_LBUTTONUP, 0, At(500, 500));
+        Send(WM_MOUSEMOVE, 0, At(-50, -50));
+        button->SetEnabled(true);
+        form->SetFocus();
+        UpdateWindow(hwnd);
+    }
+
+    GsButton* button = nullptr;
+    HWND hwnd = nullptr;
+};
+
+} // namespace
+
+TEST_F(Button, EachFaceStateShowsItsPicture) {
+    LoadStates(0x3F);
+    for (int state = 0; state < 6; ++state) {
+        Drive(state);
+        EXPECT_EQ(button->FaceState(), state);
+        EXPECT_EQ(button->LastPaintedIndex(), state);
+        wintest::Capture shot(hwnd);
+        EXPECT_EQ(shot.At(2, 2), kStateColor[state]) << "state " << state;
+        EXPECT_EQ(shot.At(117, 37), kStateColor[state]) << "state " << state;
+        Undrive();
+    }
+}
+
+TEST_F(Button, InteractionRulesPickTheFace) {
+    LoadStates(0x3F);
+    struct Case {
+        const char* what;
+        std::function<void()> drive;
+        int state;
+    } cases[] = {
+        {"space held", [&] { Send(WM_KEYDOWN, VK_SPACE, 1); }, fsSunken},
+        {"enter held", [&] { Send(WM_KEYDOWN, VK_RETURN, 1); }, fsSunken},
+        {"pressed, dragged out",
+         [&] {
+             Send(WM_MOUSEMOVE, 0, At(10, 10));
+             Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+             Send(WM_MOUSEMOVE, MK_LBUTTON, At(-10, 10));
+         },
+         fsRaised},
+        {"pressed, dragged out and back",
+         [&] {
+             Send(WM_MOUSEMOVE, 0, At(10, 10));
+             Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+             Send(WM_MOUSEMOVE, MK_LBUTTON, At(-10, 10));
+             Send(WM_MOUSEMOVE, MK_LBUTTON, At(12, 10));
+         },
+         fsSunken},
+        {"focused, hovered and pressed",
+         [&] {
+             button->SetFocus();
+             Send(WM_MOUSEMOVE, 0, At(10, 10));
+             Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+         },
+         fsActive},
+        {"focused with space held",
+         [&] {
+             button->SetFocus();
+             Send(WM_KEYDOWN, VK_SPACE, 1);
+         },
+         fsFocused},
+        {"disabled while hovered",
+         [&] {
+             Send(WM_MOUSEMOVE, 0, At(10, 10));
+             button->SetEnabled(false);
+             UpdateWindow(hwnd);
+         },
+         fsDisabled},
+    };
+    for (const Case& c : cases) {
+        c.drive();
+        EXPECT_EQ(button->FaceState(), c.state) << c.what;
+        EXPECT_EQ(wintest::Capture(hwnd).At(5, 5), kStateColor[c.state]) << c.what;
+        Send(WM_KEYUP, VK_SPACE, 1);
+        Send(WM_KEYUP, VK_RETURN, 1);
+        Undrive();
+    }
+}
+
+TEST_F(Button, LookupFallBacksChoosePictureAndCaptionEffect) {
+    UseTestFont();
+    button->TextEffect()->Hovered()->Font()->SetColor(clWhite);
+    button->SetCaption(L"Install");
+    LoadStates((1 << fsRaised) | (1 << fsHovered));
+    struct Case {
+        int state, used;
+        COLORREF text;
+    } cases[] = {
+        {fsRaised, fsRaised, RGB(20, 20, 20)},      {fsSunken, fsHovered, RGB(255, 255, 255)},
+        {fsHovered, fsHovered, RGB(255, 255, 255)}, {fsDisabled, fsRaised, RGB(20, 20, 20)},
+        {fsFocused, fsHovered, RGB(255, 255, 255)}, {fsActive, fsHovered, RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        Drive(c.state);
+        EXPECT_EQ(button->FaceState(), c.state);
+        EXPECT_EQ(button->LastPaintedIndex(), c.used) << "state " << c.state;
+        wintest::Capture shot(hwnd);
+        EXPECT_EQ(shot.At(2, 2), kStateColor[c.used]) << "state " << c.state;
+        EXPECT_FALSE(shot.Where(c.text).empty()) << "state " << c.state;
+        EXPECT_EQ(shot.CountOther(kStateColor[c.used], c.text), 0) << "state " << c.state;
+        Undrive();
+    }
+}
+
+TEST_F(Button, CaptionEffectOfEachState) {
+    const COLORREF face = RGB(60, 90, 140);
+    const COLORREF faces[6] = {face, face, face, face, face, face};
+    LoadStates(0x3F, 120, 40, faces);
+    UseTestFont();
+    // As the control factory configures a button, with a visible glow on Hovered.
+    GsButtonOuterGlowTextEffect* fx = button->TextEffect();
+    fx->Hovered()->Font()->SetColor(clWhite);
+    fx->Hovered()->SetOpacity(160);
+    fx->Hovered()->SetRadius(3);
+    fx->Hovered()->SetColor(RGB(255, 210, 0));
+    fx->Sunken()->Font()->SetColor(RGB(0x8A, 0x8A, 0x8A));
+    fx->Sunken()->SetOffsetX(1);
+    fx->Sunken()->SetOffsetY(1);
+    button->SetCaption(L"Install");
+
+    Drive(fsRaised);
+    wintest::Capture raised(hwnd);
+    auto text = raised.Where(RGB(20, 20, 20));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(raised.CountOther(face, RGB(20, 20, 20)), 0) << "no glow on Raised";
+    RECT box = wintest::Bounds(text);
+
+    Drive(fsSunken);
+    wintest::Capture sunken(hwnd);
+    EXPECT_EQ(PointSet(sunken.Where(RGB(0x8A, 0x8A, 0x8A))), PointSet(text, 1, 1))
+        << "the pressed caption moves one pixel right and down";
+    Undrive();
+
+    Drive(fsDisabled);
+    wintest::Capture disabled(hwnd);
+    EXPECT_EQ(PointSet(disabled.Where(ColorToRGB(clGrayText))), PointSet(text))
+        << "the disabled caption is grey, in place";
+    Undrive();
+
+    Drive(fsHovered);
+    wintest::Capture hovered(hwnd);
+    EXPECT_EQ(PointSet(hovered.Where(RGB(255, 255, 255))), PointSet(text));
+    int glow = 0, stray = 0;
+    for (int y = 0; y < hovered.Height(); ++y)
+        for (int x = 0; x < hovered.Width(); ++x) {
+            COLORREF c = hovered.At(x, y);
+            if (c == face || c == RGB(255, 255, 255))
+                continue;
+            bool inHalo =
+                x >= box.left - 4 && x < box.right + 4 && y >= box.top - 4 && y < box.bottom + 4;
+            bool tinted = GetRValue(c) > GetRValue(face) && GetBValue(c) < GetBValue(face);
+            (inHalo && tinted ? glow : stray)++;
+        }
+    EXPECT_GT(glow, 20) << "a yellow halo around the white caption";
+    EXPECT_EQ(stray, 0);
+}
+
+TEST_F(Button, ComposesOverTheBackgroundBeneath) {
+    // Left half transparent, right half half-transparent orange.
+    TBitmap* raised = button->Appearance()->Raised();
+    skins::Fill(raised, 40, 24, skins::Bgra{0, 0, 0, 0});
+    for (int y = 0; y < 24; ++y)
+        for (int x = 20; x < 40; ++x)
+            std::memcpy(static_cast<std::uint8_t*>(raised->ScanLine(y)) + x * 4, "\x32\x64\xC8\x80",
+                        4); // B 50, G 100, R 200, A 128
+    button->SetInputBkgnd(background.get());
+    ASSERT_EQ(button->Width(), 40);
+    wintest::Capture shot(hwnd);
+    for (POINT p : {POINT{0, 0}, POINT{5, 7}, POINT{19, 23}})
+        EXPECT_EQ(shot.At(p.x, p.y), BackgroundAt(30 + p.x, 20 + p.y)) << p.x << "," << p.y;
+    auto mix = [](int s, int d) { return static_cast<int>(s * (128 / 255.0) + d * (127 / 255.0)); };
+    for (POINT p : {POINT{20, 0}, POINT{33, 11}, POINT{39, 23}}) {
+        COLORREF bg = BackgroundAt(30 + p.x, 20 + p.y);
+        EXPECT_EQ(shot.At(p.x, p.y),
+                  RGB(mix(200, GetRValue(bg)), mix(100, GetGValue(bg)), mix(50, GetBValue(bg))))
+            << p.x << "," << p.y;
+    }
+}
+
+TEST_F(Button, PlainFaceWithoutBackgroundOrAlpha) {
+    struct Case {
+        const char* what;
+        bool withBackground;
+        TPixelFormat format;
+    } cases[] = {{"32-bit face, no background", false, pf32bit},
+                 {"24-bit face over a background", true, pf24bit}};
+    for (const Case& c : cases) {
+        // Colour bytes with a low alpha: shown as they are, not blended.
+        skins::Fill(button->Appearance()->Raised(), 30, 20, skins::Bgra{10, 20, 230, 40});
+        button->Appearance()->Raised()->SetPixelFormat(c.format);
+        button->SetInputBkgnd(c.withBackground ? background.get() : nullptr);
+        UpdateWindow(hwnd);
+        EXPECT_EQ(wintest::Capture(hwnd).At(4, 4), RGB(230, 20, 10)) << c.what;
+    }
+}
+
+TEST_F(Button, StateBitmapSmallerThanTheControlShowsTheBackgroundBeyondIt) {
+    skins::Fill(button->Appearance()->Raised(), 60, 30, skins::Opaque(RGB(200, 0, 0)));
+    skins::Fill(button->Appearance()->Hovered(), 20, 10, skins::Opaque(RGB(0, 200, 0)));
+    button->SetInputBkgnd(background.get());
+    Drive(fsHovered);
+    wintest::Capture shot(hwnd);
+    EXPECT_EQ(shot.At(3, 3), RGB(0, 200, 0));
+    EXPECT_EQ(shot.At(19, 9), RGB(0, 200, 0));
+    EXPECT_EQ(shot.At(20, 9), BackgroundAt(50, 29));
+    EXPECT_EQ(shot.At(59, 29), BackgroundAt(89, 49));
+}
+
+TEST_F(Button, TakesTheSizeOfItsRaisedPicture) {
+    EXPECT_EQ(button->Width(), 0);
+    skins::Fill(button->Appearance()->Hovered(), 90, 50, skins::Opaque(RGB(1, 1, 1)));
+    EXPECT_EQ(button->Width(), 0) << "only Raised sizes the button";
+    skins::Fill(button->Appearance()->Raised(), 70, 30, skins::Opaque(RGB(1, 1, 1)));
+    EXPECT_EQ(button->BoundsRect(), TRect(30, 20, 100, 50));
+    button->SetAutoSize(false);
+    skins::Fill(button->Appearance()->Raised(), 64, 26, skins::Opaque(RGB(1, 1, 1)));
+    EXPECT_EQ(button->BoundsRect(), TRect(30, 20, 94, 46)) << "also without AutoSize";
+    button->SetAutoSize(true);
+    button->SetBounds(10, 12, 200, 100);
+    EXPECT_EQ(button->BoundsRect(), TRect(10, 12, 74, 38)) << "AutoSize keeps the Raised size";
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    EXPECT_EQ(rc.right, 64);
+    EXPECT_EQ(rc.bottom, 26);
+}
+
+TEST_F(Button, ChangingTheShownPictureInvalidates) {
+    LoadStates(0x3F);
+    Drive(fsSunken);
+    ASSERT_EQ(button->LastPaintedIndex(), fsSunken);
+    struct Case {
+        int changed;
+        bool invalidates;
+    } cases[] = {{fsSunken, true}, {fsHovered, false}, {fsDisabled, false}};
+    for (const Case& c : cases) {
+        SettlePaints(hwnd);
+        // A new picture of another size, as loading a skin file gives.
+        skins::Fill(StateBitmap(button->Appearance(), c.changed), 121, 41,
+                    skins::Opaque(RGB(9, 9, 9)));
+        EXPECT_EQ(PaintPending(hwnd), c.invalidates) << "changed " << c.changed;
+    }
+    Undrive();
+    ASSERT_EQ(button->LastPaintedIndex(), fsRaised);
+    SettlePaints(hwnd);
+    skins::Fill(button->Appearance()->Sunken(), 122, 42, skins::Opaque(RGB(8, 8, 8)));
+    EXPECT_FALSE(PaintPending(hwnd)) << "Sunken is not shown";
+}
+
+TEST_F(Button, PropertyChangesInvalidateOnlyWhenTheValueChanges) {
+    LoadStates(1);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool invalidates;
+    } cases[] = {
+        {"same alignment", [&] { button->SetAlignment(taCenter); }, false},
+        {"new alignment", [&] { button->SetAlignment(taLeftJustify); }, true},
+        {"same layout", [&] { button->SetLayout(tlCenter); }, false},
+        {"new layout", [&] { button->SetLayout(tlBottom); }, true},
+        {"same word wrap", [&] { button->SetWordWrap(false); }, false},
+        {"new word wrap", [&] { button->SetWordWrap(true); }, true},
+        {"font", [&] { button->Font()->SetColor(clRed); }, false},
+    };
+    for (const Case& c : cases) {
+        UpdateWindow(hwnd);
+        SettlePaints(hwnd);
+        c.change();
+        EXPECT_EQ(PaintPending(hwnd), c.invalidates) << c.what;
+    }
+    EXPECT_EQ(button->TextEffect()->Raised()->Font()->Color(), clRed)
+        << "the control font goes to the Raised caption effect";
+}
+
+TEST_F(Button, WrappedCaptionIsPlacedVerticallyByHand) {
+    const COLORREF face = RGB(230, 230, 230);
+    const COLORREF faces[6] = {face, face, face, face, face, face};
+    LoadStates(1, 90, 90, faces);
+    UseTestFont();
+    button->SetCaption(L"Install all packages now");
+    button->SetWordWrap(true);
+    button->TextMargins()->SetTop(4);
+    button->TextMargins()->SetBottom(10);
+
+    // The wrapped text's height as DrawText lays it out in the caption rectangle.
+    TBitmap probe;
+    probe.SetSize(8, 8);
+    probe.Canvas()->SetFont(button->Font());
+    TRect measure(0, 0, 90, 0);
+    probe.Canvas()->DrawText(button->Caption(), measure, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    int textHeight = measure.Height();
+    int room = 90 - 4 - 10;
+    ASSERT_GT(textHeight, 20) << "two lines at least";
+    ASSERT_LT(textHeight, room);
+
+    auto topOfText = [&](TTextLayout layout) {
+        button->SetLayout(layout);
+        UpdateWindow(hwnd);
+        wintest::Capture shot(hwnd);
+        return static_cast<int>(wintest::Bounds(shot.Where(RGB(20, 20, 20))).top);
+    };
+    int top = topOfText(tlTop);
+    EXPECT_EQ(topOfText(tlCenter), top + (room - textHeight) / 2);
+    EXPECT_EQ(topOfText(tlBottom), top + (room - textHeight));
+}
+
+TEST_F(Button, SingleLineCaptionIsAlwaysCentredVertically) {
+    const COLORREF face = RGB(230, 230, 230);
+    const COLORREF faces[6] = {face, face, face, face, face, face};
+    LoadStates(1, 120, 60, faces);
+    UseTestFont();
+    button->SetCaption(L"Close");
+    RECT centred{}, byTop{};
+    for (TTextLayout layout : {tlCenter, tlTop, tlBottom}) {
+        button->SetLayout(layout);
+        UpdateWindow(hwnd);
+        RECT r = wintest::Bounds(wintest::Capture(hwnd).Where(RGB(20, 20, 20)));
+        if (layout == tlCenter)
+            centred = r;
+        else
+            EXPECT_TRUE(EqualRect(&r, &centred)) << "layout " << layout;
+        if (layout == tlTop)
+            byTop = r;
+    }
+    button->SetAlignment(taLeftJustify);
+    button->TextMargins()->SetLeft(7);
+    UpdateWindow(hwnd);
+    RECT left = wintest::Bounds(wintest::Capture(hwnd).Where(RGB(20, 20, 20)));
+    EXPECT_EQ(left.top, byTop.top);
+    EXPECT_LT(left.left, centred.left);
+    EXPECT_GE(left.left, 7);
+}
+
+TEST_F(Button, ClickPassesItsModalResultToTheForm) {
+    LoadStates(1);
+    int clicks = 0;
+    struct Counter {
+        int* n;
+        void Click(TObject*) { ++*n; }
+    } counter{&clicks};
+    button->SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    for (int result : {1, 7, 0}) {
+        form->SetModalResult(99);
+        button->SetModalResult(result);
+        Send(WM_MOUSEMOVE, 0, At(10, 10));
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+        Send(WM_LBUTTONUP, 0, At(10, 10));
+        EXPECT_EQ(form->ModalResult(), result);
+    }
+    EXPECT_EQ(clicks, 3);
+    form->SetModalResult(0);
+    // Released outside: no click.
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+    Send(WM_LBUTTONUP, 0, At(300, 10));
+    EXPECT_EQ(clicks, 3);
+    // Keys never click a button.
+    button->SetFocus();
+    for (WPARAM key : {WPARAM(VK_SPACE), WPARAM(VK_RETURN)}) {
+        Send(WM_KEYDOWN, key, 1);
+        Send(WM_CHAR, key, 1);
+        Send(WM_KEYUP, key, 1);
+    }
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(Button, EmptyCaptionAsksForNoTextEffect) {
+    LoadStates(0x3F);
+    Drive(fsHovered);
+    // Hovered did not exist yet if the paint never asked for it: it copies Raised now.
+    button->TextEffect()->Raised()->SetOpacity(160);
+    EXPECT_EQ(button->TextEffect()->Hovered()->Opacity(), 160);
+}

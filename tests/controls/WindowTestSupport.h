@@ -1,0 +1,143 @@
+// Window-level helpers for the control tests: message pumping, pixels read back from a
+// window, and real pointer input through xdotool on the X server the bench runs.
+#pragma once
+#include <windows.h>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace wintest {
+
+inline void Pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+// Pumps messages until done() holds or the time runs out; answers done().
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
+    return true;
+}
+
+// Pumps for a while, whatever arrives.
+inline void PumpFor(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+// The client area of a window as it is on screen, row by row.
+class Capture {
+public:
+    explicit Capture(HWND hwnd) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        w_ = rc.right;
+        h_ = rc.bottom;
+        px_.resize(static_cast<size_t>(w_) * h_);
+        HDC wdc = GetDC(hwnd);
+        HDC mem = CreateCompatibleDC(wdc);
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w_, -h_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(mem, dib);
+        BitBlt(mem, 0, 0, w_, h_, wdc, 0, 0, SRCCOPY);
+        GdiFlush();
+        auto* p = static_cast<const DWORD*>(bits);
+        for (size_t i = 0; i < px_.size(); ++i)
+            px_[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
+        SelectObject(mem, old);
+        DeleteObject(dib);
+        DeleteDC(mem);
+        ReleaseDC(hwnd, wdc);
+    }
+
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    COLORREF At(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
+
+    // Pixels of one colour, as (x, y) pairs.
+    std::vector<POINT> Where(COLORREF c) const {
+        std::vector<POINT> out;
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x)
+                if (At(x, y) == c)
+                    out.push_back(POINT{x, y});
+        return out;
+    }
+    // How many pixels are neither of the two colours.
+    int CountOther(COLORREF a, COLORREF b) const {
+        int n = 0;
+        for (COLORREF c : px_)
+            if (c != a && c != b)
+                ++n;
+        return n;
+    }
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<COLORREF> px_;
+};
+
+inline RECT Bounds(const std::vector<POINT>& pts) {
+    RECT r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (POINT p : pts) {
+        r.left = std::min<LONG>(r.left, p.x);
+        r.top = std::min<LONG>(r.top, p.y);
+        r.right = std::max<LONG>(r.right, p.x + 1);
+        r.bottom = std::max<LONG>(r.bottom, p.y + 1);
+    }
+    return r;
+}
+
+// Real pointer input: xdotool moves the X pointer and presses its buttons; Wine turns that
+// into the messages Windows would send.
+namespace pointer {
+
+inline bool Xdotool(const std::wstring& args) {
+    std::wstring cmd = L"/usr/bin/xdotool " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+// Moves to a point in the client area of hwnd and waits until the system has seen it.
+inline bool MoveTo(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    if (!Xdotool(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)))
+        return false;
+    return PumpUntil([&] {
+        POINT now;
+        GetCursorPos(&now);
+        return now.x == p.x && now.y == p.y;
+    });
+}
+
+inline bool Down(int button = 1) {
+    return Xdotool(L"mousedown " + std::to_wstring(button));
+}
+inline bool Up(int button = 1) {
+    return Xdotool(L"mouseup " + std::to_wstring(button));
+}
+
+} // namespace pointer
+
+} // namespace wintest
