@@ -1,6 +1,9 @@
 #include "app/RegionFromBitmap.h"
 #include "platform/Handles.h"
 #include <algorithm>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,10 +50,37 @@ public:
             Flush();
     }
 
+    // Adds one row's runs; a row with exactly the previous row's runs makes the previous
+    // row's rectangles one pixel taller instead (the same region with fewer rectangles).
+    void AddRow(const std::vector<std::pair<LONG, LONG>>& runs, LONG y) {
+        if (FFailed)
+            return;
+        RGNDATAHEADER& h = FData->rdh;
+        if (FPreviousValid && runs == FPrevious && FPreviousBottom == y) {
+            RECT* rects = reinterpret_cast<RECT*>(FData->Buffer);
+            for (DWORD i = FPreviousStart; i < h.nCount; ++i)
+                rects[i].bottom = y + 1;
+            if (!runs.empty())
+                h.rcBound.bottom = std::max(h.rcBound.bottom, y + 1);
+            FPreviousBottom = y + 1;
+            return;
+        }
+        FPreviousStart = h.nCount;
+        FFlushes = 0;
+        for (const auto& run : runs)
+            Add(run.first, y, run.second, y + 1);
+        // Rows split over two batches are not extended.
+        FPreviousValid = FFlushes == 0 && !FFailed;
+        FPrevious = runs;
+        FPreviousBottom = y + 1;
+    }
+
     // The pending rectangles become a region merged into the result.
     void Flush() {
         if (FFailed)
             return;
+        ++FFlushes;
+        FPreviousValid = false;
         UniqueRegion batch(ExtCreateRegion(nullptr, BlockSize(FCapacity), FData));
         if (!batch) {
             FFailed = true;
@@ -102,6 +132,12 @@ private:
     DWORD FCapacity = 0;
     bool FFailed = false;
     UniqueRegion FResult;
+    // The last row added: its runs and where its rectangles start in the block.
+    std::vector<std::pair<LONG, LONG>> FPrevious;
+    DWORD FPreviousStart = 0;
+    LONG FPreviousBottom = -1;
+    bool FPreviousValid = false;
+    int FFlushes = 0;
 };
 
 } // namespace
@@ -113,45 +149,58 @@ KeyColorBounds MakeKeyColorBounds(COLORREF key, COLORREF tolerance) {
                           GetBValue(key), high(GetBValue(key), GetBValue(tolerance))};
 }
 
+namespace {
+
+// Runs of the picture, row by row, into the builder.
+HRGN BuildRegion(const uint8_t* top, int width, int height, ptrdiff_t stride,
+                 const KeyColorBounds& bounds) {
+    RegionBuilder builder;
+    std::vector<std::pair<LONG, LONG>> row;
+    int rowY = 0;
+    ScanNonKeyRuns(top, width, height, stride, bounds, [&](int left, int right, int y) {
+        while (rowY < y) { // rows up to y are complete (rows without runs included)
+            builder.AddRow(row, rowY++);
+            row.clear();
+        }
+        row.emplace_back(left, right);
+    });
+    while (rowY < height) {
+        builder.AddRow(row, rowY++);
+        row.clear();
+    }
+    return builder.Finish();
+}
+
+} // namespace
+
 HRGN RegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance) {
     if (!bitmap)
         return nullptr;
-    UniqueMemoryDC workDC(CreateCompatibleDC(nullptr));
-    if (!workDC)
+    UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    if (!dc)
         return nullptr;
     BITMAP info = {};
     if (!GetObjectW(bitmap, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight == 0)
         return nullptr;
     const int width = info.bmWidth, height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
 
+    // The work picture: the bitmap as 32-bit B, G, R, x rows, converted by the system,
+    // stored top row first.
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height; // bottom-up
+    bi.bmiHeader.biHeight = -height;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    UniqueBitmap work(CreateDIBSection(workDC.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!work || !bits)
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(size_t(width) * size_t(height));
+    } catch (const std::bad_alloc&) {
         return nullptr;
-    SelectedObject selectWork(workDC.get(), work.get());
-    UniqueMemoryDC sourceDC(CreateCompatibleDC(workDC.get()));
-    if (!sourceDC)
-        return nullptr;
-
-    BITMAP workInfo = {};
-    GetObjectW(work.get(), sizeof(workInfo), &workInfo);
-    const ptrdiff_t stride = (workInfo.bmWidthBytes + 3) & ~3;
-    {
-        SelectedObject selectSource(sourceDC.get(), bitmap);
-        BitBlt(workDC.get(), 0, 0, width, height, sourceDC.get(), 0, 0, SRCCOPY);
     }
-    GdiFlush();
-
-    RegionBuilder builder;
-    const uint8_t* top = static_cast<const uint8_t*>(bits) + stride * (height - 1);
-    ScanNonKeyRuns(top, width, height, -stride, MakeKeyColorBounds(key, tolerance),
-                   [&](int left, int right, int y) { builder.Add(left, y, right, y + 1); });
-    return builder.Finish();
+    if (GetDIBits(dc.get(), bitmap, 0, UINT(height), pixels.data(), &bi, DIB_RGB_COLORS) != height)
+        return nullptr;
+    return BuildRegion(reinterpret_cast<const uint8_t*>(pixels.data()), width, height,
+                       ptrdiff_t(width) * 4, MakeKeyColorBounds(key, tolerance));
 }

@@ -1,6 +1,44 @@
 // Program entry of the installer.
 #include <windows.h>
 
+#include "app/DllSearch.h"
+#include "app/SilentCourse.h"
+#include "app/TfrmInstallTidepoint.h"
+#include "app/TfrmWarning.h"
+#include "platform/SysUtils.h"
+#include "platform/TApplication.h"
+#include "setup/SetupHelper.h"
+
+namespace {
+// The silent course never shows a message box: error reports go nowhere.
+struct QuietReports : TObject {
+    void Drop(TObject*, const Exception&) {}
+};
+QuietReports quietReports;
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    return 0;
+    RestrictDllSearch();
+    const bool silent = IsSilentCourse();
+    if (silent)
+        Application->SetOnShowException(TExceptionEvent(&quietReports, &QuietReports::Drop));
+    bool failed = false;
+    try {
+        Application->Initialize();
+        Application->SetMainFormOnTaskBar(true);
+        Application->CreateForm(frmInstallTidepoint);
+        Application->CreateForm(frmWarning);
+        Application->Run();
+    } catch (const Exception& e) {
+        failed = true;
+        Application->ShowException(e);
+    } catch (...) {
+        failed = true;
+        Application->ShowException(Exception(L""));
+    }
+    // No static object may be destroyed under a running worker, and the result must be final.
+    SetupHelper::WaitForWorker(INFINITE);
+    if (!silent)
+        return 0;
+    return failed ? RUN_FAILED : SetupHelper::RunResult();
 }

@@ -1,0 +1,299 @@
+#include "app/Layout.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "app/CommonFuncHelper.h"
+#include "app/RegionFromBitmap.h"
+#include "app/SilentCourse.h"
+#include "app/TfrmInstallTidepoint.h"
+#include "controls/GsButton.h"
+#include "controls/GsImage.h"
+#include "imaging/PngManager.h"
+#include "lang/BrMultiLangDll.h"
+#include "platform/SysUtils.h"
+#include "platform/TApplication.h"
+#include "platform/TBitmap.h"
+#include "platform/TLabel.h"
+#include "platform/TPicture.h"
+#include "setup/InstalledTest.h"
+#include "setup/LayoutLink.h"
+#include "setup/PackageDone.h"
+#include "setup/SetupHelper.h"
+
+namespace {
+
+Layout* instance = nullptr;
+
+constexpr COLORREF KEY_COLOR = 0xFF00FF;
+constexpr TColor ROW_COLOR = 0x444444;
+constexpr TColor TITLE_COLOR = 0x313339;
+constexpr TColor PERCENT_COLOR = 0x02B559;
+constexpr int ROW_TOP = 57;
+constexpr int ROW_STEP = 22;
+
+TfrmInstallTidepoint* Form() {
+    return frmInstallTidepoint;
+}
+
+} // namespace
+
+std::wstring ExecutableFolder() {
+    return ExtractFilePath(Application->ExeName());
+}
+
+Layout* Layout::Instance() {
+    if (!instance)
+        instance = new Layout();
+    return instance;
+}
+
+Layout* Layout::Existing() {
+    return instance;
+}
+
+void Layout::DestroyInstance() {
+    if (!instance)
+        return;
+    // The buttons borrow the background as InputBkgnd: nothing may paint with it once it is gone.
+    if (TfrmInstallTidepoint* form = Form())
+        form->Hide();
+    for (GsButton* b : {instance->InstallButton, instance->CloseButton, instance->HideButton})
+        if (b)
+            b->SetInputBkgnd(nullptr);
+    delete instance;
+    instance = nullptr;
+}
+
+Layout::~Layout() {
+    delete Background;
+    delete ProgressFrame;
+    delete ProgressFill;
+    delete ProgressLeft;
+    delete ProgressMiddle;
+    delete ProgressRight;
+}
+
+GsImage* Layout::CreatePicture(const wchar_t* folder, const wchar_t* file) {
+    auto* image = new GsImage(Form());
+    image->SetParent(Form());
+    image->SetAutoSize(true);
+    image->SetVisible(false);
+    if (file)
+        LoadSkin(ExecutableFolder() + folder + file, image->Picture()->Bitmap());
+    image->SetAlphaChannel(true);
+    return image;
+}
+
+void Layout::CreateBackground() {
+    Background = CreatePicture(L"Resource\\Background\\", L"background.png");
+    Background->SetBounds(0, 0, Background->Width(), Background->Height());
+    Background->SetVisible(true);
+    Background->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
+
+    TfrmInstallTidepoint* form = Form();
+    if (Background->Width() > 0 && Background->Height() > 0) {
+        form->SetClientWidth(Background->Width());
+        form->SetClientHeight(Background->Height());
+        HRGN region = RegionFromBitmap(Background->Picture()->Bitmap()->Handle(), KEY_COLOR, 0);
+        if (region && !SetWindowRgn(form->Handle(), region, TRUE))
+            DeleteObject(region);
+    }
+
+    ProgressFrame = CreatePicture(L"Resource\\Progress Bar\\", L"progress_bar_n.png");
+    ProgressFrame->SetLeft(15);
+    ProgressFrame->SetTop(257);
+}
+
+void Layout::CreateButtons() {
+    const std::wstring base = ExecutableFolder() + L"Resource\\Button\\";
+    struct Spec {
+        GsButton** field;
+        const wchar_t* stem;
+        const wchar_t* caption;
+        const wchar_t* hint;
+        int left, top;
+    };
+    const Spec specs[] = {
+        {&InstallButton, L"button", L"Install", L"Install", 462, 290},
+        {&CloseButton, L"x", L"", L"Close", 577, 10},
+        {&HideButton, L"hide", L"", L"Hide", 545, 10},
+    };
+    TBitmap* background = Background ? Background->Picture()->Bitmap() : nullptr;
+    for (const Spec& s : specs) {
+        const std::wstring caption = TranslateText(s.caption);
+        const std::wstring hint = TranslateText(s.hint);
+        const std::wstring stem = base + s.stem;
+        CommonFuncHelper::Instance()->CreateButton(
+            Form(), background, *s.field, 0, 0, stem + L"_n.png", stem + L"_d.png",
+            stem + L"_o.png", stem + L"_un.png", &caption, &hint);
+        GsButton* button = *s.field;
+        button->SetParent(Form());
+        if (s.field == &InstallButton)
+            button->Font()->SetColor(clWhite);
+        button->SetLeft(s.left);
+        button->SetTop(s.top);
+        button->SetOnClick(TNotifyEvent(this, &Layout::ButtonClick));
+        button->SetVisible(true);
+    }
+}
+
+void Layout::CreateProgressBar() {
+    ProgressLeft = CreatePicture(L"Resource\\Progress Bar\\", L"progress_left_n.png");
+    ProgressMiddle = CreatePicture(L"Resource\\Progress Bar\\", L"progress_middle_n.png");
+    ProgressRight = CreatePicture(L"Resource\\Progress Bar\\", L"progress_right_n.png");
+    ProgressFill = CreatePicture(nullptr, nullptr);
+    ProgressFill->SetLeft(24);
+    ProgressFill->SetTop(268);
+}
+
+void Layout::CreatePercentLabel() {
+    PercentLabel = CommonFuncHelper::Instance()->CreateLabel(Form());
+    PercentLabel->Font()->SetColor(PERCENT_COLOR);
+    PercentLabel->Font()->SetName(L"Arial");
+    PercentLabel->Font()->SetSize(9);
+    PercentLabel->SetLeft(550);
+    PercentLabel->SetTop(262);
+}
+
+void Layout::CreatePackageList() {
+    TitleLabel = CommonFuncHelper::Instance()->CreateLabel(Form());
+    TitleLabel->Font()->SetColor(TITLE_COLOR);
+    TitleLabel->Font()->SetSize(13);
+    TitleLabel->SetLeft(90);
+    TitleLabel->SetTop(8);
+    TitleLabel->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
+    TitleLabel->SetCaption(TranslateText(L"Install Tidepoint Software"));
+    TitleLabel->SetVisible(true);
+
+    const int rows = PackageCount < MAX_ROWS ? PackageCount : MAX_ROWS;
+    for (int i = 0; i < rows; ++i) {
+        const int top = ROW_TOP + ROW_STEP * i;
+        auto make = [&](int left) {
+            TLabel* label = CommonFuncHelper::Instance()->CreateLabel(Form());
+            label->Font()->SetColor(ROW_COLOR);
+            label->Font()->SetSize(9);
+            label->Font()->SetName(L"Arial");
+            label->SetLeft(left);
+            label->SetTop(top);
+            label->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
+            label->SetVisible(true);
+            return label;
+        };
+        NameLabels[i] = make(26);
+        NameLabels[i]->SetCaption(TranslateText(Packages[i].Name));
+        VersionLabels[i] = make(256);
+        VersionLabels[i]->SetCaption(TranslateText(Packages[i].Version));
+        StatusLabels[i] = make(486);
+    }
+    UpdateStatus(STATUS_REFRESH, 0);
+}
+
+void Layout::DisableInstallButton() {
+    if (InstallButton)
+        InstallButton->SetEnabled(false);
+}
+
+void Layout::SetRowState(int index, const wchar_t* text) {
+    if (index < 0 || index >= MAX_ROWS || !StatusLabels[index])
+        return;
+    StatusLabels[index]->SetCaption(TranslateText(text));
+}
+
+void Layout::UpdateStatus(int code, int index) {
+    switch (code) {
+    case STATUS_REFRESH: {
+        if (!Packages)
+            return;
+        int installed = 0;
+        for (int i = 0; i < PackageCount; ++i) {
+            const bool yes = PackageInstalledState(Packages[i]) == InstalledState::Installed;
+            installed += yes ? 1 : 0;
+            SetRowState(i, yes ? L"Installed" : L"Not Installed");
+        }
+        if (installed == PackageCount)
+            DisableInstallButton();
+        break;
+    }
+    case STATUS_INSTALLING:
+        SetRowState(index, L"Installing");
+        break;
+    case STATUS_DONE:
+        SetRowState(index, L"Done");
+        break;
+    case STATUS_FAILED:
+        SetRowState(index, L"Failed");
+        break;
+    default:
+        break;
+    }
+}
+
+void Layout::UpdateProgress(int done) {
+    if (PackageCount <= 0 || !PercentLabel || !ProgressFrame || !ProgressFill)
+        return;
+    const int percent = done == PackageCount ? 100 : done * (100 / PackageCount);
+    wchar_t text[260];
+    swprintf(text, 260, L"%d%%", percent);
+    PercentLabel->SetCaption(text);
+    PercentLabel->SetVisible(true);
+    ProgressFrame->SetVisible(true);
+    ProgressFill->SetVisible(true);
+    const int available =
+        ProgressFrame->Width() - ProgressLeft->Width() - ProgressRight->Width() - 18;
+    const int middle = static_cast<int>(available * (percent * 0.01));
+    ComposeBar(middle > 0 ? middle : 0);
+}
+
+void Layout::ComposeBar(int middle) {
+    TBitmap* left = ProgressLeft->Picture()->Bitmap();
+    TBitmap* mid = ProgressMiddle->Picture()->Bitmap();
+    TBitmap* right = ProgressRight->Picture()->Bitmap();
+    const int lw = left->Width();
+    const int rw = right->Width();
+    TBitmap bar;
+    bar.SetPixelFormat(pf32bit);
+    bar.SetSize(lw + middle + rw, left->Height());
+    if (bar.Empty())
+        return;
+    bar.Canvas()->CopyRect(TRect(0, 0, lw, left->Height()), left->Canvas(),
+                           TRect(0, 0, lw, left->Height()));
+    if (middle > 0 && !mid->Empty())
+        bar.Canvas()->StretchDraw(TRect(lw, 0, lw + middle, mid->Height()), mid);
+    bar.Canvas()->CopyRect(TRect(lw + middle, 0, lw + middle + rw, right->Height()),
+                           right->Canvas(), TRect(0, 0, rw, right->Height()));
+    ProgressFill->Picture()->Bitmap()->Assign(&bar);
+}
+
+void Layout::ButtonClick(TObject* Sender) {
+    if (Sender == InstallButton) {
+        InstallButton->SetEnabled(false);
+        UpdateProgress(0);
+        SetupHelper::StartInstall(PackageDone);
+    } else if (Sender == CloseButton) {
+        CloseProgram();
+    } else if (Sender == HideButton) {
+        Form()->SetWindowState(wsMinimized);
+    }
+}
+
+void Layout::CloseProgram() {
+    // A running install finishes the bookkeeping step it is in; a running setup is not waited for.
+    if (SetupHelper::Running()) {
+        SetupHelper::RequestStop();
+        SetupHelper::WaitForWorker(INFINITE);
+    }
+    TfrmInstallTidepoint* form = Form();
+    Layout::DestroyInstance(); // deletes this
+    SetupHelper::DestroyInstance();
+    form->Close();
+}
+
+void Layout::DragMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+    if (Button != mbLeft)
+        return;
+    ReleaseCapture();
+    SendMessageW(Form()->Handle(), WM_SYSCOMMAND, 0xF012, 0);
+    Application->ProcessMessages();
+}

@@ -1,0 +1,62 @@
+// The main window's controls: background, buttons, package rows and the progress display.
+#pragma once
+#include "platform/Classes.h"
+
+class GsButton;
+class GsImage;
+class TLabel;
+class TObject;
+
+class Layout {
+public:
+    static constexpr int MAX_ROWS = 20;
+
+    // The singleton, created with every field null on the first call.
+    static Layout* Instance();
+    // The singleton if it exists; null after DestroyInstance.
+    static Layout* Existing();
+    // Deletes the layout's own pictures and the layout; the buttons and labels stay with the form.
+    static void DestroyInstance();
+
+    void CreateBackground();
+    void CreateButtons();
+    void CreateProgressBar();
+    void CreatePercentLabel();
+    void CreatePackageList();
+    void DisableInstallButton();
+
+    void UpdateStatus(int code, int index);
+    void UpdateProgress(int done);
+    void ComposeBar(int middle);
+
+    void ButtonClick(TObject* Sender);
+    void DragMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    GsImage* Background = nullptr;
+    GsImage* ProgressFrame = nullptr;
+    GsImage* ProgressFill = nullptr;
+    GsImage* ProgressLeft = nullptr;
+    GsImage* ProgressMiddle = nullptr;
+    GsImage* ProgressRight = nullptr;
+    GsButton* CloseButton = nullptr;
+    GsButton* HideButton = nullptr;
+    GsButton* InstallButton = nullptr;
+    TLabel* TitleLabel = nullptr;
+    TLabel* NameLabels[MAX_ROWS] = {};
+    TLabel* VersionLabels[MAX_ROWS] = {};
+    TLabel* StatusLabels[MAX_ROWS] = {};
+    TLabel* PercentLabel = nullptr;
+
+private:
+    Layout() = default;
+    ~Layout();
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
+    GsImage* CreatePicture(const wchar_t* folder, const wchar_t* file);
+    void SetRowState(int index, const wchar_t* text);
+    void CloseProgram();
+};
+
+// The folder of the running executable with a trailing "\".
+std::wstring ExecutableFolder();

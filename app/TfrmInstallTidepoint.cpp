@@ -1,0 +1,67 @@
+#include "app/TfrmInstallTidepoint.h"
+
+#include "app/Layout.h"
+#include "app/SilentCourse.h"
+#include "app/TfrmWarning.h"
+#include "platform/TApplication.h"
+#include "setup/LayoutLink.h"
+#include "setup/PackageDone.h"
+#include "setup/SetupHelper.h"
+
+TfrmInstallTidepoint* frmInstallTidepoint = nullptr;
+
+TfrmInstallTidepoint::TfrmInstallTidepoint(TComponent* AOwner) : TForm(AOwner) {
+    SetClientWidth(488);
+    SetClientHeight(281);
+    SetBorderStyle(bsNone);
+    SetCaption(L"Install Tidepoint Software");
+    SetColor(clBtnFace);
+    SetDoubleBuffered(true);
+    Font()->SetName(L"Tahoma");
+    Font()->SetHeight(-11);
+    SetPosition(poScreenCenter);
+    SetScaled(false);
+    SetOnCreate(TNotifyEvent(this, &TfrmInstallTidepoint::FormCreate));
+}
+
+TfrmInstallTidepoint::~TfrmInstallTidepoint() = default;
+
+void TfrmInstallTidepoint::FormCreate(TObject*) {
+    if (!frmInstallTidepoint)
+        frmInstallTidepoint = this;
+    const bool silent = IsSilentCourse();
+    if (silent)
+        Application->SetShowMainForm(false);
+    SetupHelper::SetMainWindow(Handle());
+
+    CloseRunningWindow(L"BRUX Tidepoint Launcher");
+    CloseRunningWindow(L"Uninstall Tidepoint Launcher");
+    Layout* layout = Layout::Instance();
+    layout->CreateBackground();
+    layout->CreateButtons();
+    layout->CreateProgressBar();
+    layout->CreatePercentLabel();
+    SetupHelper* setup = SetupHelper::Instance();
+    setup->InstallDriverService();
+    setup->FindPackages();
+    layout->CreatePackageList();
+    if (PackageCount == 0)
+        layout->DisableInstallButton();
+
+    if (silent) {
+        if (PackageCount > 0)
+            SetupHelper::StartInstall(PackageDone);
+        else
+            Application->Terminate(); // nothing to install: the silent course ends at once
+    }
+}
+
+void TfrmInstallTidepoint::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_INSTALL_FINISHED && frmWarning) {
+        frmWarning->ShowOutcome(SetupHelper::RunResult() == RUN_FAILED);
+        frmWarning->ShowModal();
+        delete frmWarning;
+        frmWarning = nullptr;
+    }
+    TForm::WndProc(Message);
+}

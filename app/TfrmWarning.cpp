@@ -1,0 +1,150 @@
+#include "app/TfrmWarning.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "app/CommonFuncHelper.h"
+#include "app/Layout.h"
+#include "app/RegionFromBitmap.h"
+#include "app/SilentCourse.h"
+#include "controls/GsButton.h"
+#include "controls/GsCheckBox.h"
+#include "controls/GsImage.h"
+#include "lang/BrMultiLangDll.h"
+#include "platform/TBitmap.h"
+#include "platform/TLabel.h"
+#include "platform/TPicture.h"
+
+TfrmWarning* frmWarning = nullptr;
+
+namespace {
+constexpr TColor TEXT_COLOR = 0x444444;
+const wchar_t* const SUCCESS_TEXT = L"Install Sucessful! Computer will be restart now.";
+const wchar_t* const ERRORS_TEXT = L"Installation finished with errors.";
+} // namespace
+
+TfrmWarning::TfrmWarning(TComponent* AOwner) : TForm(AOwner) {
+    SetClientWidth(488);
+    SetClientHeight(281);
+    SetBorderStyle(bsNone);
+    SetCaption(L"Warning");
+    SetColor(clBtnFace);
+    Font()->SetName(L"Tahoma");
+    Font()->SetHeight(-11);
+    SetPosition(poScreenCenter);
+    CreateBackground();
+    CreateButtons();
+    CreateLabels();
+}
+
+TfrmWarning::~TfrmWarning() {
+    for (TControl* c : {static_cast<TControl*>(OkButton), static_cast<TControl*>(RestartLaterBox)})
+        if (c)
+            c->Hide();
+    if (OkButton)
+        OkButton->SetInputBkgnd(nullptr);
+    if (RestartLaterBox)
+        RestartLaterBox->SetInputBkgnd(nullptr);
+    delete Background;
+}
+
+void TfrmWarning::CreateBackground() {
+    Background = new GsImage(this);
+    Background->SetParent(this);
+    Background->SetAutoSize(true);
+    LoadSkin(ExecutableFolder() + L"Resource\\Dialog\\Background\\background.png",
+             Background->Picture()->Bitmap());
+    Background->SetBounds(0, 0, Background->Width(), Background->Height());
+    Background->SetVisible(true);
+    Background->SetAlphaChannel(true);
+    if (Background->Width() > 0 && Background->Height() > 0) {
+        SetClientWidth(Background->Width());
+        SetClientHeight(Background->Height());
+        HRGN region = RegionFromBitmap(Background->Picture()->Bitmap()->Handle(), 0xFF00FF, 0);
+        if (region && !SetWindowRgn(Handle(), region, TRUE))
+            DeleteObject(region);
+    }
+}
+
+void TfrmWarning::CreateButtons() {
+    const std::wstring base = ExecutableFolder() + L"Resource\\Dialog\\Button\\";
+    TBitmap* background = Background->Picture()->Bitmap();
+    const std::wstring ok = TranslateText(L"OK");
+    CommonFuncHelper::Instance()->CreateButton(
+        this, background, OkButton, 0, 0, base + L"button_n.png", base + L"button_d.png",
+        base + L"button_o.png", base + L"button_un.png", &ok, &ok);
+    OkButton->SetParent(this);
+    OkButton->Font()->SetColor(clWhite);
+    OkButton->SetLeft(237);
+    OkButton->SetTop(152);
+    OkButton->SetOnClick(TNotifyEvent(this, &TfrmWarning::OkButtonClick));
+    OkButton->SetVisible(true);
+
+    const std::wstring r = base + L"restart_later";
+    const std::wstring files[8] = {r + L"_n.png",   r + L"_d.png",   r + L"_o.png",
+                                   r + L"_un.png",  r + L"_d_n.png", r + L"_d_d.png",
+                                   r + L"_d_o.png", r + L"_d_un.png"};
+    const std::wstring empty;
+    CommonFuncHelper::Instance()->CreateCheckBox(this, background, RestartLaterBox, 0, 0, files,
+                                                 &empty, &empty);
+    RestartLaterBox->SetParent(this);
+    RestartLaterBox->SetLeft(26);
+    RestartLaterBox->SetTop(105);
+    RestartLaterBox->SetVisible(true);
+}
+
+void TfrmWarning::CreateLabels() {
+    auto make = [this](int left, int top, const wchar_t* text) {
+        TLabel* label = CommonFuncHelper::Instance()->CreateLabel(this);
+        label->Font()->SetColor(TEXT_COLOR);
+        label->Font()->SetName(L"Arial");
+        label->Font()->SetSize(9);
+        label->SetLeft(left);
+        label->SetTop(top);
+        label->SetCaption(TranslateText(text));
+        label->SetVisible(true);
+        return label;
+    };
+    MessageLabel = make(26, 39, SUCCESS_TEXT);
+    RestartLaterLabel = make(56, 108, L"Restart later.");
+}
+
+void TfrmWarning::ShowOutcome(bool failed) {
+    if (MessageLabel)
+        MessageLabel->SetCaption(TranslateText(failed ? ERRORS_TEXT : SUCCESS_TEXT));
+}
+
+void TfrmWarning::OkButtonClick(TObject* Sender) {
+    if (Sender != OkButton)
+        return;
+    if (!RestartLaterBox->Checked()) {
+        StartRestart();
+        SetModalResult(mrOk);
+    } else {
+        SetModalResult(mrCancel);
+    }
+}
+
+bool StartRestart() {
+    // Only the system's own programs: cmd.exe by its full path, started in the system folder,
+    // so "Shutdown" is found there first.
+    wchar_t system[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH - 10)
+        return false;
+    const std::wstring folder(system, n);
+    const std::wstring cmd = folder + L"\\cmd.exe";
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = L"open";
+    info.lpFile = cmd.c_str();
+    info.lpParameters = L"/c Shutdown -r -t 0";
+    info.lpDirectory = folder.c_str();
+    info.nShow = SW_HIDE;
+    if (!ShellExecuteExW(&info))
+        return false;
+    if (info.hProcess)
+        CloseHandle(info.hProcess);
+    return true;
+}

@@ -1,0 +1,34 @@
+// The restart prompt shown once at the end of an interactive run.
+#pragma once
+#include "platform/TForm.h"
+
+class GsButton;
+class GsCheckBox;
+class GsImage;
+class TLabel;
+
+class TfrmWarning : public TForm {
+public:
+    explicit TfrmWarning(TComponent* AOwner);
+    ~TfrmWarning() override;
+
+    // The message tells the truth: the success text, or the errors text when a package failed.
+    void ShowOutcome(bool failed);
+    void OkButtonClick(TObject* Sender);
+
+    GsImage* Background = nullptr;
+    TLabel* MessageLabel = nullptr;
+    TLabel* RestartLaterLabel = nullptr;
+    GsButton* OkButton = nullptr;
+    GsCheckBox* RestartLaterBox = nullptr;
+
+private:
+    void CreateBackground();
+    void CreateButtons();
+    void CreateLabels();
+};
+
+extern TfrmWarning* frmWarning;
+
+// Starts the system's restart through the system folder's cmd.exe; false when it did not start.
+bool StartRestart();
