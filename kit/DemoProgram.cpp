@@ -52,6 +52,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int show) {
                         r.right - r.left, r.bottom - r.top, nullptr, nullptr, inst, nullptr);
     if (!w)
         return 1;
+    kit::CenterOnScreen(w);
     ShowWindow(w, show);
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {

@@ -124,6 +124,16 @@ std::vector<std::wstring> Arguments() {
     return args;
 }
 
+void CenterOnScreen(HWND w) {
+    RECT area{}, r{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || !GetWindowRect(w, &r))
+        return;
+    const int cx = r.right - r.left, cy = r.bottom - r.top;
+    SetWindowPos(w, nullptr, area.left + (area.right - area.left - cx) / 2,
+                 area.top + (area.bottom - area.top - cy) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HFONT CreateMessageFont() {
     NONCLIENTMETRICSW m{};
     m.cbSize = sizeof(m);

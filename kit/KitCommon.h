@@ -112,6 +112,9 @@ bool IsDirectory(const std::wstring& path);
 // The command-line arguments after the program name.
 std::vector<std::wstring> Arguments();
 
+// Moves a top-level window to the middle of the work area.
+void CenterOnScreen(HWND w);
+
 // The message font of the system; the caller deletes it.
 HFONT CreateMessageFont();
 

@@ -89,6 +89,7 @@ int RunWindow(HINSTANCE inst, int show) {
                              nullptr, nullptr, inst, nullptr);
     if (!w)
         return kIncomplete;
+    kit::CenterOnScreen(w);
     ShowWindow(w, show);
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {
