@@ -47,15 +47,14 @@ UiThread::UiThread() : threadId_(GetCurrentThreadId()) {
     CallMessage();
     hwnd_ =
         CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
-    HWND none = nullptr;
     if (hwnd_)
-        gCurrent.compare_exchange_strong(none, hwnd_);
+        previous_ = gCurrent.exchange(hwnd_);
 }
 
 UiThread::~UiThread() {
     HWND self = hwnd_;
-    gCurrent.compare_exchange_strong(self, nullptr);
-    if (hwnd_)
+    gCurrent.compare_exchange_strong(self, previous_);
+    if (hwnd_ && IsWindow(hwnd_))
         DestroyWindow(hwnd_);
     hwnd_ = nullptr;
 }

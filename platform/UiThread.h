@@ -20,8 +20,8 @@ public:
     bool IsUiThread() const { return GetCurrentThreadId() == threadId_; }
     HWND Handle() const { return hwnd_; }
 
-    // Through the current window: the first UiThread still alive (the application's).
-    // Dropped (false) when there is none, also after its teardown.
+    // Through the current window: that of the newest UiThread (in a program, the
+    // application's). Dropped (false) when there is none, also after its teardown.
     static bool Synchronize(const std::function<void()>& Fn);
 
 private:
@@ -30,4 +30,5 @@ private:
 
     HWND hwnd_ = nullptr;
     DWORD threadId_ = 0;
+    HWND previous_ = nullptr; // current again when this one goes
 };

@@ -1,0 +1,345 @@
+// Ownership, painting order, transparency, double buffering, layout of controls on forms.
+#include "platform/TLabel.h"
+#include "tests/platform/WindowTestKit.h"
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace wintest;
+
+namespace {
+
+std::map<std::wstring, int>& Deaths() {
+    static std::map<std::wstring, int> m;
+    return m;
+}
+
+template <class Base> class Counted : public Base {
+public:
+    Counted(TComponent* Owner, std::wstring Name) : Base(Owner), name_(std::move(Name)) {}
+    ~Counted() override { ++Deaths()[name_]; }
+
+private:
+    std::wstring name_;
+};
+
+} // namespace
+
+TEST(ControlTree, DestroyingAFormDestroysEachControlOnce) {
+    Deaths().clear();
+    auto* form = new Counted<TForm>(nullptr, L"form");
+    auto* panel = new Counted<TCustomControl>(form, L"panel");
+    panel->SetParent(form);
+    panel->SetBounds(0, 0, 50, 50);
+    auto* onPanel = new Counted<TLabel>(form, L"owned by form, on panel");
+    onPanel->SetParent(panel);
+    auto* unowned = new Counted<TGraphicControl>(nullptr, L"unowned, on form");
+    unowned->SetParent(form);
+    auto* ownedOnly = new Counted<TLabel>(form, L"owned, no parent");
+    (void)ownedOnly;
+    auto* inner = new Counted<TCustomControl>(panel, L"owned by panel");
+    inner->SetParent(panel);
+    form->Handle(); // real windows for all of them
+    ASSERT_TRUE(inner->HandleAllocated());
+
+    delete form;
+    for (const wchar_t* n : {L"form", L"panel", L"owned by form, on panel", L"unowned, on form",
+                             L"owned, no parent", L"owned by panel"})
+        EXPECT_EQ(Deaths()[n], 1) << std::string(n, n + wcslen(n));
+}
+
+TEST(ControlTree, DeletingAControlFirstLeavesItsParentAndOwner) {
+    Deaths().clear();
+    TForm* form = ShownForm(TRect(20, 20, 220, 120));
+    auto* label = new Counted<TLabel>(form, L"label");
+    label->SetParent(form);
+    auto* child = new Counted<TCustomControl>(form, L"child");
+    child->SetParent(form);
+    child->SetBounds(10, 10, 40, 40);
+    ShowAndPaint(form);
+    HWND childWnd = child->Handle();
+    int controls = form->ControlCount(), components = form->ComponentCount();
+
+    delete label;
+    delete child;
+    EXPECT_EQ(form->ControlCount(), controls - 2);
+    EXPECT_EQ(form->ComponentCount(), components - 2);
+    EXPECT_FALSE(IsWindow(childWnd));
+    form->Invalidate();
+    UpdateWindow(form->Handle()); // painting must not reach the deleted controls
+    delete form;
+    EXPECT_EQ(Deaths()[L"label"], 1);
+    EXPECT_EQ(Deaths()[L"child"], 1);
+}
+
+TEST(ControlTree, DeletingAWindowlessControlHoldingTheCaptureReleasesIt) {
+    TForm* form = ShownForm(TRect(20, 20, 220, 120));
+    auto* g = new SolidGraphic(form, form, TRect(0, 0, 30, 30), clRed);
+    ShowAndPaint(form);
+    g->SetMouseCapture(true);
+    ASSERT_EQ(GetCapture(), form->Handle());
+    ASSERT_TRUE(g->MouseCapture());
+    delete g;
+    EXPECT_NE(GetCapture(), form->Handle());
+    delete form;
+}
+
+TEST(ControlTree, WindowlessControlsStackInCreationOrderAndChildWindowsLieAbove) {
+    TForm* form = ShownForm(TRect(40, 40, 240, 140), clWhite);
+    // The child window is created first: being a window it still lies above the others.
+    new SolidWindow(form, form, TRect(120, 0, 160, 100), clBlue);
+    new SolidGraphic(form, form, TRect(0, 0, 200, 100), RGB(200, 0, 0));
+    new SolidGraphic(form, form, TRect(20, 20, 140, 80), RGB(0, 160, 0));
+    new SolidGraphic(form, form, TRect(40, 40, 180, 60), RGB(250, 200, 0));
+    ShowAndPaint(form);
+
+    struct Probe {
+        int x, y;
+        COLORREF expected;
+    } probes[] = {
+        {5, 5, RGB(200, 0, 0)},      // only the first
+        {30, 30, RGB(0, 160, 0)},    // second over first
+        {50, 50, RGB(250, 200, 0)},  // third over second
+        {130, 50, RGB(0, 0, 255)},   // the window over the third
+        {130, 10, RGB(0, 0, 255)},   // the window over the first
+        {170, 50, RGB(250, 200, 0)}, // third beside the window
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(PixelOf(form->Handle(), p.x, p.y), p.expected) << p.x << "," << p.y;
+
+    // Repainting one control in the middle keeps the order.
+    form->Controls(2)->Repaint();
+    for (const Probe& p : probes)
+        EXPECT_EQ(PixelOf(form->Handle(), p.x, p.y), p.expected) << "after repaint " << p.x;
+    delete form;
+}
+
+TEST(ControlTree, TransparentLabelShowsTheBackgroundBeneathIt) {
+    struct Case {
+        bool transparent;
+        COLORREF around; // a pixel of the label off the glyphs
+    } cases[] = {{true, RGB(0, 128, 255)}, {false, RGB(255, 255, 0)}};
+    for (const Case& c : cases) {
+        TForm* form = ShownForm(TRect(40, 40, 240, 140), clWhite);
+        new SolidGraphic(form, form, TRect(0, 0, 200, 100), RGB(0, 128, 255));
+        auto* label = new TLabel(form);
+        label->SetParent(form);
+        label->SetColor(RGB(255, 255, 0));
+        label->SetTransparent(c.transparent);
+        label->Font()->SetName(L"Tahoma");
+        label->Font()->SetHeight(-20);
+        label->Font()->SetColor(clBlack);
+        label->SetCaption(L"IIII");
+        label->SetBounds(10, 10, 0, 0);
+        ShowAndPaint(form);
+        ASSERT_GT(label->Width(), 10);
+
+        EXPECT_EQ(PixelOf(form->Handle(), 10, 10 + label->Height() - 1), c.around)
+            << "transparent " << c.transparent;
+        int dark = 0;
+        for (int x = 10; x < 10 + label->Width(); ++x)
+            dark += PixelOf(form->Handle(), x, 10 + label->Height() / 2) == RGB(0, 0, 0);
+        EXPECT_GT(dark, 3) << "the text itself is drawn";
+        delete form;
+    }
+}
+
+namespace {
+
+// Reads, in the middle of its own paint, what the screen shows under it.
+class PeekingGraphic : public TGraphicControl {
+public:
+    PeekingGraphic(TWinControl* AParent) : TGraphicControl(AParent) {
+        SetBounds(0, 0, 100, 60);
+        SetParent(AParent);
+    }
+    int paints = 0;
+    COLORREF seenDuringPaint = 0;
+
+protected:
+    void Paint() override {
+        ++paints;
+        seenDuringPaint = PixelOf(Parent()->Handle(), 50, 30);
+        Canvas()->Brush()->SetColor(RGB(0, 200, 0));
+        Canvas()->FillRect(ClientRect());
+    }
+};
+
+} // namespace
+
+TEST(ControlTree, DoubleBufferedFormPaintsOncePerInvalidationWithoutShowingTheErase) {
+    struct Case {
+        bool doubleBuffered;
+        COLORREF midPaint; // what the screen shows while the control paints
+    } cases[] = {{true, RGB(0, 200, 0)}, {false, RGB(255, 0, 0)}};
+    for (const Case& c : cases) {
+        TForm* form = ShownForm(TRect(60, 60, 160, 120), RGB(255, 0, 0));
+        form->SetDoubleBuffered(c.doubleBuffered);
+        auto* g = new PeekingGraphic(form);
+        ShowAndPaint(form);
+        ASSERT_EQ(PixelOf(form->Handle(), 50, 30), RGB(0, 200, 0));
+
+        for (int round = 1; round <= 3; ++round) {
+            int before = g->paints;
+            form->Invalidate();
+            form->Invalidate(); // two requests before the paint: still one paint
+            UpdateWindow(form->Handle());
+            Application->ProcessMessages();
+            EXPECT_EQ(g->paints, before + 1) << "double buffered " << c.doubleBuffered;
+            EXPECT_EQ(g->seenDuringPaint, c.midPaint) << "double buffered " << c.doubleBuffered;
+        }
+        EXPECT_EQ(PixelOf(form->Handle(), 50, 30), RGB(0, 200, 0));
+        delete form;
+    }
+}
+
+TEST(ControlTree, AlignedControlsShareTheClientAreaAndFollowItsSize) {
+    TForm* form = ShownForm(TRect(0, 0, 200, 100));
+    struct Item {
+        TAlign align;
+        int w, h;
+        TRect at200x100, at300x150;
+    } items[] = {
+        {alTop, 5, 20, TRect(0, 0, 200, 20), TRect(0, 0, 300, 20)},
+        {alBottom, 5, 10, TRect(0, 90, 200, 100), TRect(0, 140, 300, 150)},
+        {alLeft, 30, 5, TRect(0, 20, 30, 90), TRect(0, 20, 30, 140)},
+        {alRight, 40, 5, TRect(160, 20, 200, 90), TRect(260, 20, 300, 140)},
+        {alClient, 5, 5, TRect(30, 20, 160, 90), TRect(30, 20, 260, 140)},
+        {alNone, 7, 8, TRect(3, 4, 10, 12), TRect(3, 4, 10, 12)},
+    };
+    std::vector<TControl*> made;
+    for (const Item& it : items) {
+        auto* g = new SolidGraphic(form, form, TRect(3, 4, 3 + it.w, 4 + it.h), clGray);
+        g->SetAlign(it.align);
+        made.push_back(g);
+    }
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(made[i]->BoundsRect(), items[i].at200x100) << "align " << items[i].align;
+    form->SetBounds(0, 0, 300, 150);
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(made[i]->BoundsRect(), items[i].at300x150) << "align " << items[i].align;
+    // An aligned control cannot be moved away from its place.
+    made[0]->SetTop(50);
+    EXPECT_EQ(made[0]->BoundsRect(), items[0].at300x150);
+    delete form;
+}
+
+namespace {
+
+class FixedSize : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    bool CanAutoSize(int& W, int& H) override {
+        W = 33;
+        H = 44;
+        return answer;
+    }
+    bool answer = true;
+};
+
+} // namespace
+
+TEST(ControlTree, AutoSizeTakesTheSizeTheControlProposes) {
+    struct Case {
+        bool autoSize, answer;
+        int w, h;
+    } cases[] = {{true, true, 33, 44}, {true, false, 5, 6}, {false, true, 5, 6}};
+    for (const Case& c : cases) {
+        FixedSize f(nullptr);
+        f.answer = c.answer;
+        f.SetAutoSize(c.autoSize);
+        f.SetBounds(1, 2, 5, 6);
+        EXPECT_EQ(f.BoundsRect(), TRect(1, 2, 1 + c.w, 2 + c.h)) << c.autoSize << " " << c.answer;
+    }
+}
+
+namespace {
+int LineHeight(TFont* Font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font->Handle());
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return tm.tmHeight;
+}
+} // namespace
+
+TEST(ControlTree, AutoSizedLabelFitsItsTextAndFont) {
+    TForm* form = ShownForm(TRect(0, 0, 300, 200));
+    TLabel* label = new TLabel(form);
+    label->SetParent(form);
+    label->Font()->SetName(L"Tahoma");
+    label->Font()->SetHeight(15);
+    label->SetCaption(L"Hi");
+    int shortW = label->Width();
+    EXPECT_EQ(label->Height(), LineHeight(label->Font()));
+    label->SetCaption(L"Hi there, a longer caption");
+    EXPECT_GT(label->Width(), shortW * 3);
+    label->Font()->SetHeight(30);
+    int line30 = LineHeight(label->Font());
+    EXPECT_EQ(label->Height(), line30);
+    label->SetCaption(L"");
+    EXPECT_EQ(label->Width(), 0);
+    EXPECT_EQ(label->Height(), line30);
+
+    // Wrapping keeps the width and grows downwards.
+    label->Font()->SetHeight(15);
+    label->SetAutoSize(false);
+    label->SetWordWrap(true);
+    label->SetBounds(0, 0, 60, 15);
+    label->SetCaption(L"one two three four five six");
+    label->SetAutoSize(true);
+    EXPECT_EQ(label->Width(), 60);
+    EXPECT_GE(label->Height(), 3 * LineHeight(label->Font()));
+    delete form;
+}
+
+TEST(ControlTree, ParentFontFollowsTheParentUntilTheControlsOwnFontChanges) {
+    TForm* form = ShownForm(TRect(0, 0, 100, 100));
+    form->Font()->SetName(L"Tahoma");
+    form->Font()->SetHeight(-11);
+    TLabel* follower = new TLabel(form);
+    follower->SetParent(form);
+    TLabel* own = new TLabel(form);
+    own->SetParent(form);
+    EXPECT_TRUE(follower->ParentFont());
+    EXPECT_EQ(follower->Font()->Height(), -11);
+    own->Font()->SetColor(clRed);
+    EXPECT_FALSE(own->ParentFont());
+
+    form->Font()->SetHeight(-20);
+    EXPECT_EQ(follower->Font()->Height(), -20);
+    EXPECT_TRUE(follower->ParentFont());
+    EXPECT_EQ(own->Font()->Height(), -11);
+    delete form;
+}
+
+TEST(ControlTree, GetParentFormFindsTheOuterOrTheNearestForm) {
+    TForm outer(nullptr);
+    TCustomControl panel(nullptr);
+    panel.SetParent(&outer);
+    TForm inner(nullptr);
+    inner.SetParent(&panel);
+    TLabel deep(nullptr);
+    deep.SetParent(&inner);
+    TLabel loose(nullptr);
+    TCustomControl orphanPanel(nullptr);
+    TLabel onOrphan(nullptr);
+    onOrphan.SetParent(&orphanPanel);
+
+    struct Case {
+        TControl* control;
+        bool top;
+        TCustomForm* expected;
+    } cases[] = {
+        {&deep, true, &outer},   {&deep, false, &inner},     {&panel, true, &outer},
+        {&loose, true, nullptr}, {&onOrphan, true, nullptr}, {&onOrphan, false, nullptr},
+        {&outer, true, &outer},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetParentForm(c.control, c.top), c.expected);
+    deep.SetParent(nullptr);
+    inner.SetParent(nullptr);
+    panel.SetParent(nullptr);
+    onOrphan.SetParent(nullptr);
+}

@@ -1,0 +1,344 @@
+// Forms and the application: creation, modal loops, window state, closing, error reports.
+#include "platform/TLabel.h"
+#include "platform/UiThread.h"
+#include "tests/platform/WindowTestKit.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+using namespace wintest;
+
+namespace {
+
+// Collects what ShowException would have shown.
+struct Reports : TObject {
+    std::vector<std::wstring> messages;
+    void Shown(TObject*, const Exception& E) { messages.push_back(E.Message()); }
+};
+
+struct ReportsHooked {
+    Reports reports;
+    ReportsHooked() { Application->SetOnShowException(TExceptionEvent(&reports, &Reports::Shown)); }
+    ~ReportsHooked() { Application->SetOnShowException(nullptr); }
+};
+
+class CreatedForm;
+CreatedForm** gWatched = nullptr;
+bool gReferenceSetInOnCreate = false;
+int gStepsAfterThrow = 0;
+
+class CreatedForm : public TForm {
+public:
+    explicit CreatedForm(TComponent* Owner) : TForm(Owner) {
+        SetOnCreate(TNotifyEvent(this, &CreatedForm::FormCreate));
+        label = new TLabel(this);
+    }
+    void FormCreate(TObject*) {
+        gReferenceSetInOnCreate = gWatched && *gWatched == this;
+        if (throwWhat == 1)
+            throw Exception(L"Skin file missing");
+        if (throwWhat == 2)
+            throw 42;
+        ++gStepsAfterThrow;
+    }
+    static int throwWhat;
+    TLabel* label;
+};
+int CreatedForm::throwWhat = 0;
+
+class FailingForm : public TForm {
+public:
+    explicit FailingForm(TComponent* Owner) : TForm(Owner) {
+        new TLabel(this);
+        throw EFOpenError(L"Cannot open file \"x.png\"");
+    }
+};
+
+} // namespace
+
+TEST(Application, CreateFormRunsOnCreateInsideAndReportsItsExceptions) {
+    struct Case {
+        int throwWhat;
+        std::vector<std::wstring> reported;
+        int steps;
+    } cases[] = {
+        {0, {}, 1},
+        {1, {L"Skin file missing"}, 0},
+        {2, {L""}, 0},
+    };
+    for (const Case& c : cases) {
+        ReportsHooked hook;
+        CreatedForm::throwWhat = c.throwWhat;
+        gStepsAfterThrow = 0;
+        gReferenceSetInOnCreate = false;
+        CreatedForm* f = nullptr;
+        gWatched = &f;
+        Application->CreateForm(f);
+        gWatched = nullptr;
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(gReferenceSetInOnCreate) << "the reference is stored before OnCreate";
+        EXPECT_EQ(hook.reports.messages, c.reported);
+        EXPECT_EQ(gStepsAfterThrow, c.steps);
+        EXPECT_EQ(f->Owner(), Application);
+        EXPECT_FALSE(f->Visible());
+        delete f;
+    }
+}
+
+TEST(Application, ExceptionOfAFormConstructorPropagatesAndLeavesNothingBehind) {
+    ReportsHooked hook;
+    int before = Application->ComponentCount();
+    FailingForm* f = nullptr;
+    EXPECT_THROW(Application->CreateForm(f), EFOpenError);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(Application->ComponentCount(), before);
+    EXPECT_TRUE(hook.reports.messages.empty());
+}
+
+TEST(Application, FirstFormCreatedIsTheMainForm) {
+    if (Application->MainForm())
+        delete Application->MainForm();
+    TForm* a = nullptr;
+    TForm* b = nullptr;
+    Application->CreateForm(a);
+    Application->CreateForm(b);
+    EXPECT_EQ(Application->MainForm(), a);
+    delete a;
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    delete b;
+}
+
+TEST(Application, StandardErrorBoxShowsTheMessageWithAFullStop) {
+    struct Case {
+        std::wstring message, shown;
+    } cases[] = {{L"Cannot open file", L"Cannot open file."}, {L"Done.", L"Done."}};
+    for (const Case& c : cases) {
+        std::wstring title = Application->Title();
+        std::wstring seenText;
+        std::atomic<bool> closed{false};
+        // Another thread finds the box, reads it and presses OK.
+        std::thread closer([&] {
+            for (int i = 0; i < 300 && !closed; ++i) {
+                HWND box = FindWindowW(L"#32770", title.c_str());
+                if (box && IsWindowVisible(box)) {
+                    wchar_t buf[256] = {};
+                    HWND text = GetDlgItem(box, 0xFFFF);
+                    GetWindowTextW(text, buf, 256);
+                    seenText = buf;
+                    PostMessageW(box, WM_COMMAND, IDOK, 0);
+                    closed = true;
+                    return;
+                }
+                Sleep(20);
+            }
+        });
+        Application->ShowException(Exception(c.message));
+        closed = true;
+        closer.join();
+        EXPECT_EQ(seenText, c.shown);
+    }
+    EXPECT_FALSE(Application->Title().empty());
+    EXPECT_EQ(Application->ExeName().substr(Application->ExeName().size() - 4), L".exe");
+}
+
+namespace {
+
+const UINT kEndWith = WM_APP + 7;
+
+// A dialog that ends itself with the value of a posted message, noting what it saw.
+class Dialog : public TForm {
+public:
+    explicit Dialog(TComponent* Owner) : TForm(Owner) {
+        SetBorderStyle(bsNone);
+        SetBounds(0, 0, 120, 80);
+        SetPosition(poScreenCenter);
+    }
+    HWND other = nullptr;
+    bool otherEnabledMeanwhile = true;
+    bool visibleMeanwhile = false;
+
+protected:
+    void WndProc(TMessage& M) override {
+        if (M.Msg == kEndWith) {
+            otherEnabledMeanwhile = IsWindowEnabled(other) != 0;
+            visibleMeanwhile = IsWindowVisible(Handle()) != 0;
+            SetModalResult(static_cast<int>(M.WParam));
+            return;
+        }
+        TForm::WndProc(M);
+    }
+};
+
+} // namespace
+
+TEST(Form, ShowModalDisablesTheOtherWindowsAndReturnsTheModalResult) {
+    TForm* main = ShownForm(TRect(0, 0, 200, 150));
+    ShowAndPaint(main);
+    for (int result : {mrOk, mrCancel, mrYes}) {
+        Dialog dlg(nullptr);
+        dlg.other = main->Handle();
+        PostMessageW(dlg.Handle(), kEndWith, result, 0);
+        EXPECT_EQ(dlg.ShowModal(), result);
+        EXPECT_FALSE(dlg.otherEnabledMeanwhile);
+        EXPECT_TRUE(dlg.visibleMeanwhile);
+        EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+        EXPECT_FALSE(dlg.Visible());
+        EXPECT_FALSE(IsWindowVisible(dlg.Handle()));
+        EXPECT_FALSE(dlg.Modal());
+    }
+    delete main;
+}
+
+TEST(Form, ShowModalIsCentredAndRefusedForAVisibleForm) {
+    Dialog dlg(nullptr);
+    PostMessageW(dlg.Handle(), kEndWith, mrOk, 0);
+    dlg.ShowModal();
+    RECT r;
+    GetWindowRect(dlg.Handle(), &r);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 120) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 80) / 2);
+    dlg.Show();
+    EXPECT_THROW(dlg.ShowModal(), Exception);
+}
+
+TEST(Form, CloseEndsAModalFormWithCancel) {
+    Dialog dlg(nullptr);
+    PostMessageW(dlg.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+}
+
+TEST(Form, WorkerCallRunsOnTheUiThreadDuringAModalLoopAndCanEndIt) {
+    Application->Initialize();
+    Dialog dlg(nullptr);
+    DWORD uiThread = GetCurrentThreadId();
+    std::atomic<DWORD> ranOn{0};
+    std::atomic<bool> delivered{false};
+    std::thread worker([&] {
+        while (!dlg.Modal())
+            Sleep(5);
+        Sleep(50);
+        delivered = UiThread::Synchronize([&] {
+            ranOn = GetCurrentThreadId();
+            dlg.SetModalResult(mrRetry);
+        });
+    });
+    int result = dlg.ShowModal();
+    worker.join();
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(ranOn, uiThread);
+    EXPECT_EQ(result, mrRetry);
+}
+
+TEST(Form, MinimisedToTheTaskbarAndBackKeepsItsPlace) {
+    TForm* f = ShownForm(TRect(50, 60, 250, 160));
+    ShowAndPaint(f);
+    EXPECT_EQ(f->WindowState(), wsNormal);
+    f->SetWindowState(wsMinimized);
+    Application->ProcessMessages();
+    EXPECT_TRUE(IsIconic(f->Handle()));
+    EXPECT_EQ(f->WindowState(), wsMinimized);
+    EXPECT_EQ(f->BoundsRect(), TRect(50, 60, 250, 160));
+    f->SetWindowState(wsNormal);
+    Application->ProcessMessages();
+    EXPECT_FALSE(IsIconic(f->Handle()));
+    EXPECT_TRUE(IsWindowVisible(f->Handle()));
+    RECT r;
+    GetWindowRect(f->Handle(), &r);
+    EXPECT_EQ(TRect(r), TRect(50, 60, 250, 160));
+    delete f;
+}
+
+TEST(Form, MainFormOnTheTaskbarOwnsTheOtherForms) {
+    Application->SetMainFormOnTaskBar(true);
+    if (Application->MainForm())
+        delete Application->MainForm();
+    TForm* main = nullptr;
+    TForm* second = nullptr;
+    Application->CreateForm(main);
+    Application->CreateForm(second);
+    main->SetBorderStyle(bsNone);
+    EXPECT_EQ(GetWindow(main->Handle(), GW_OWNER), nullptr);
+    EXPECT_EQ(GetWindow(second->Handle(), GW_OWNER), main->Handle());
+    EXPECT_FALSE(GetWindowLongW(main->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    delete second;
+    delete main;
+    Application->SetMainFormOnTaskBar(false);
+}
+
+TEST(Form, ClientSizeFollowsTheBorderStyle) {
+    struct Case {
+        TFormBorderStyle style;
+        bool framed;
+    } cases[] = {{bsNone, false}, {bsSizeable, true}, {bsSingle, true}, {bsDialog, true}};
+    for (const Case& c : cases) {
+        TForm f(nullptr);
+        f.SetBorderStyle(c.style);
+        f.SetBounds(10, 10, 300, 200);
+        f.SetClientWidth(250);
+        f.SetClientHeight(150);
+        EXPECT_EQ(f.ClientWidth(), 250);
+        EXPECT_EQ(f.ClientHeight(), 150);
+        EXPECT_EQ(f.Width() > 250, c.framed);
+        RECT cr;
+        GetClientRect(f.Handle(), &cr);
+        EXPECT_EQ(cr.right, 250) << "style " << c.style;
+        EXPECT_EQ(cr.bottom, 150) << "style " << c.style;
+        EXPECT_EQ(GetWindowLongW(f.Handle(), GWL_STYLE) & WS_CAPTION, c.framed ? WS_CAPTION : 0);
+    }
+}
+
+TEST(Form, CaptionIsTheWindowTitle) {
+    TForm f(nullptr);
+    f.SetCaption(L"Install Tidepoint Software");
+    EXPECT_EQ(FindWindowW(nullptr, L"Install Tidepoint Software"), f.Handle());
+    f.SetCaption(L"Warning");
+    wchar_t buf[64];
+    GetWindowTextW(f.Handle(), buf, 64);
+    EXPECT_STREQ(buf, L"Warning");
+}
+
+TEST(Application, RunShowsTheMainFormAndEndsWhenItCloses) {
+    struct Case {
+        bool showMainForm;
+    } cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        if (Application->MainForm())
+            delete Application->MainForm();
+        TForm* main = nullptr;
+        Application->CreateForm(main);
+        Application->SetShowMainForm(c.showMainForm);
+        bool visibleInRun = false;
+        // The close request is sent from a worker, as the install run does.
+        std::thread closer([&] {
+            Sleep(100);
+            SendMessageW(main->Handle(), WM_NULL, 0, 0); // the loop is running
+            visibleInRun = IsWindowVisible(main->Handle()) != 0;
+            SendMessageW(main->Handle(), WM_CLOSE, 0, 0);
+        });
+        main->Handle();
+        Application->Run();
+        closer.join();
+        EXPECT_TRUE(Application->Terminated());
+        EXPECT_EQ(visibleInRun, c.showMainForm);
+        EXPECT_FALSE(IsWindowVisible(main->Handle()));
+        delete main;
+    }
+    Application->SetShowMainForm(true);
+}
+
+TEST(Application, ProcessMessagesHandlesWhatIsWaitingAndReturns) {
+    TForm f(nullptr);
+    int seen = 0;
+    struct Counter : TObject {
+        int* n;
+        void Click(TObject*) { ++*n; }
+    } counter;
+    counter.n = &seen;
+    f.SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    for (int i = 0; i < 3; ++i) {
+        PostMessageW(f.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(f.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(seen, 3);
+}
