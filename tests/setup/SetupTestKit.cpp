@@ -278,8 +278,7 @@ HWND MakeWindow(const wchar_t* cls, WNDPROC proc, const wchar_t* caption) {
 void Send(LinkCall call) {
     // Calls after the recorder is gone are dropped, as the window's are after teardown.
     if (current)
-        SendMessageW(FindWindowExW(HWND_MESSAGE, nullptr, L"TpTestLink", nullptr), WM_LINK_CALL, 0,
-                     reinterpret_cast<LPARAM>(&call));
+        SendMessageW(current->LinkWindow(), WM_LINK_CALL, 0, reinterpret_cast<LPARAM>(&call));
 }
 } // namespace
 

@@ -75,6 +75,7 @@ public:
     Recorder();
     ~Recorder();
     HWND MainWindow() const { return main_; }
+    HWND LinkWindow() const { return link_; }
     const std::vector<LinkCall>& Calls() const { return calls_; }
     DWORD UiThread() const { return ui_; }
     // Starts the run with PackageDone and handles the worker's calls until it ends.
