@@ -8,7 +8,7 @@
 namespace {
 
 constexpr DWORD kGrowBy = 100;
-constexpr DWORD kBatchLimit = 2000;
+constexpr DWORD kBatchLimit = 250;
 constexpr LONG kEmptyBound = 0x7FFFFFFF;
 
 // The RGNDATA block in movable global memory, locked while rectangles are added.
@@ -151,25 +151,26 @@ KeyColorBounds MakeKeyColorBounds(COLORREF key, COLORREF tolerance) {
 
 namespace {
 
-// Runs of the picture, row by row, into the builder.
-HRGN BuildRegion(const uint8_t* top, int width, int height, ptrdiff_t stride,
-                 const KeyColorBounds& bounds) {
-    RegionBuilder builder;
-    std::vector<std::pair<LONG, LONG>> row;
-    int rowY = 0;
-    ScanNonKeyRuns(top, width, height, stride, bounds, [&](int left, int right, int y) {
-        while (rowY < y) { // rows up to y are complete (rows without runs included)
-            builder.AddRow(row, rowY++);
-            row.clear();
-        }
-        row.emplace_back(left, right);
-    });
-    while (rowY < height) {
-        builder.AddRow(row, rowY++);
-        row.clear();
+// Collects runs into whole rows for the builder (rows without runs included).
+class RowCollector {
+public:
+    explicit RowCollector(RegionBuilder& builder) : FBuilder(builder) {}
+    void Run(int left, int right, int y) {
+        CompleteUpTo(y);
+        FRow.emplace_back(left, right);
     }
-    return builder.Finish();
-}
+    void CompleteUpTo(int y) {
+        while (FRowY < y) {
+            FBuilder.AddRow(FRow, FRowY++);
+            FRow.clear();
+        }
+    }
+
+private:
+    RegionBuilder& FBuilder;
+    std::vector<std::pair<LONG, LONG>> FRow;
+    int FRowY = 0;
+};
 
 } // namespace
 
@@ -184,23 +185,35 @@ HRGN RegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance) {
         return nullptr;
     const int width = info.bmWidth, height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
 
-    // The work picture: the bitmap as 32-bit B, G, R, x rows, converted by the system,
-    // stored top row first.
+    // The work picture, a band of rows at a time: 32-bit B, G, R, x rows converted by the
+    // system, bottom-up as scan lines are numbered.
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biHeight = height;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    std::vector<uint32_t> pixels;
+    const int bandRows = std::max(1, std::min(height, 65536 / width));
+    std::vector<uint32_t> band;
     try {
-        pixels.resize(size_t(width) * size_t(height));
+        band.resize(size_t(width) * size_t(bandRows));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (GetDIBits(dc.get(), bitmap, 0, UINT(height), pixels.data(), &bi, DIB_RGB_COLORS) != height)
-        return nullptr;
-    return BuildRegion(reinterpret_cast<const uint8_t*>(pixels.data()), width, height,
-                       ptrdiff_t(width) * 4, MakeKeyColorBounds(key, tolerance));
+    const KeyColorBounds bounds = MakeKeyColorBounds(key, tolerance);
+    RegionBuilder builder;
+    RowCollector rows(builder);
+    for (int y0 = 0; y0 < height; y0 += bandRows) {
+        const int n = std::min(bandRows, height - y0);
+        // Top rows y0 .. y0 + n - 1 are scan lines height - y0 - n .. height - y0 - 1.
+        if (GetDIBits(dc.get(), bitmap, UINT(height - y0 - n), UINT(n), band.data(), &bi,
+                      DIB_RGB_COLORS) != n)
+            return nullptr;
+        const uint8_t* top = reinterpret_cast<const uint8_t*>(band.data() + size_t(n - 1) * width);
+        ScanNonKeyRuns(top, width, n, -ptrdiff_t(width) * 4, bounds,
+                       [&](int left, int right, int y) { rows.Run(left, right, y0 + y); });
+    }
+    rows.CompleteUpTo(height);
+    return builder.Finish();
 }

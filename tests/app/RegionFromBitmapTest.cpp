@@ -154,21 +154,30 @@ TEST(RegionFromBitmap, CornersHolesAndWholeOrEmptyPictures) {
 }
 
 TEST(RegionFromBitmap, ManyBatchesGiveTheSameRegionAsOneUnion) {
-    // Every other pixel magenta: 4000 runs over 16 rows, two full batches and a rest.
-    Picture p(501, 16, kWhite);
-    for (int y = 0; y < p.h; ++y)
-        for (int x = (y % 2); x < p.w; x += 2)
-            p.at(x, y) = kMagenta;
-    const std::vector<Span> runs = Runs(p, kKey, 0);
-    ASSERT_GT(runs.size(), 2u * 2000);
-    UniqueBitmap bmp = ToBitmap(p);
-    UniqueRegion rgn(RegionFromBitmap(bmp.get(), kKey, 0));
-    ASSERT_TRUE(rgn);
-    UniqueRegion expected = RegionOfRuns(runs);
-    EXPECT_TRUE(EqualRgn(rgn.get(), expected.get()));
-    EXPECT_TRUE(PtInRegion(rgn.get(), 1, 0));
-    EXPECT_FALSE(PtInRegion(rgn.get(), 0, 0));
-    EXPECT_TRUE(PtInRegion(rgn.get(), 500, 1));
+    // Rows of gaps every `step` pixels, the pattern changing every `repeat` rows, so that
+    // runs fill several batches, rows straddle batch ends, and equal rows follow each other.
+    struct Case {
+        int w, h, step, repeat;
+    };
+    const Case cases[] = {{501, 16, 2, 1}, {501, 12, 2, 3},  {503, 9, 2, 4},
+                          {700, 20, 3, 2}, {1000, 16, 7, 5}, {64, 300, 5, 7}};
+    for (const Case& c : cases) {
+        Picture p(c.w, c.h, kWhite);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = (y / c.repeat) % c.step; x < p.w; x += c.step)
+                p.at(x, y) = kMagenta;
+        const std::vector<Span> runs = Runs(p, kKey, 0);
+        ASSERT_GT(runs.size(), 2000u);
+        UniqueBitmap bmp = ToBitmap(p);
+        UniqueRegion rgn(RegionFromBitmap(bmp.get(), kKey, 0));
+        ASSERT_TRUE(rgn);
+        UniqueRegion expected = RegionOfRuns(runs);
+        EXPECT_TRUE(EqualRgn(rgn.get(), expected.get())) << c.w << "x" << c.h;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                ASSERT_EQ(PtInRegion(rgn.get(), x, y) != 0, p.at(x, y) != kMagenta)
+                    << c.w << "x" << c.h << " at " << x << "," << y;
+    }
 }
 
 TEST(RegionFromBitmap, DeviceDependentSourceBitmap) {
