@@ -21,14 +21,9 @@ public:
     using Exception::Exception;
 };
 
-class EStreamError : public Exception {
+class EFOpenError : public Exception {
 public:
     using Exception::Exception;
-};
-
-class EFOpenError : public EStreamError {
-public:
-    using EStreamError::EStreamError;
 };
 
 // The system's text for an error code, without the trailing line break and full stop.

@@ -9,22 +9,18 @@ constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clGray = 0x808080;
-constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clLime = 0x00FF00;
 constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clFuchsia = 0xFF00FF;
 
 constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE;
 constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
-constexpr TColor clWindow = clSystemColor | COLOR_WINDOW;
 constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
 constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
 constexpr TColor clInfoText = clSystemColor | COLOR_INFOTEXT;
 
 constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clDefault = 0x20000000;
 
 // The RGB value of a colour, system colours looked up now.
 inline COLORREF ColorToRGB(TColor Color) {
