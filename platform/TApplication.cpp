@@ -138,6 +138,14 @@ void TApplication::HintMouseMessage(TControl* Control) {
         hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(hintPause_), &HintTimerProc);
 }
 
+void TApplication::HintMouseLeave(TWinControl* Window) {
+    // Entering a child window also takes the pointer off its parent: only a hint of this
+    // window or of its windowless children goes.
+    TControl* c = hintControl_;
+    if (c && (c == Window || (c->Parent() == Window && !dynamic_cast<TWinControl*>(c))))
+        CancelHint();
+}
+
 void TApplication::CancelHint() {
     if (hintTimer_)
         KillTimer(nullptr, hintTimer_);

@@ -70,6 +70,8 @@ public:
     THintWindow* ActiveHintWindow() const;
     void HintMouseMessage(TControl* Control);
     void CancelHint();
+    // The pointer left Window (WM_MOUSELEAVE).
+    void HintMouseLeave(TWinControl* Window);
 
     // Told by controls and forms as they go.
     void ControlDestroyed(TControl* Control);

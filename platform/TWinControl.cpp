@@ -183,7 +183,7 @@ void TWinControl::TrackPointer(const TMessage& Message) {
             old->MouseLeave();
         }
         if (Application)
-            Application->CancelHint();
+            Application->HintMouseLeave(this);
         MouseLeave();
     }
 }
