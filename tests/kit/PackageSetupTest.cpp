@@ -44,9 +44,11 @@ Expected ExpectedFor(const std::wstring& ini) {
 
 void Uninstall(const Expected& e) {
     RemoveTree(e.folder);
-    if (!e.key.empty()) {
-        DeleteTree(e.key);
-        DeleteTree(e.key.substr(0, e.key.rfind(L'\\')));
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        if (!e.key.empty()) {
+            DeleteTree(e.key, view);
+            DeleteTree(e.key.substr(0, e.key.rfind(L'\\')), view);
+        }
     }
 }
 

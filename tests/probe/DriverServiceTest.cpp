@@ -107,8 +107,13 @@ protected:
         DeleteServiceNamed(service);
         DeleteFileW((RealDriversFolder() + fileName).c_str());
     }
+    // Display names are unique among services too: each test takes its own.
+    std::wstring Display() const { return L"Tidepoint Test Driver \u00dc\u4e2d " + service; }
+    void WriteIni(const std::wstring& section, const std::wstring& driverFile) {
+        WriteIni(section, driverFile, Display());
+    }
     void WriteIni(const std::wstring& section, const std::wstring& driverFile,
-                  const std::wstring& display = L"Tidepoint Test Driver \u00dc\u4e2d") {
+                  const std::wstring& display) {
         WriteUtf16(kit.path() + L"BruxSetup.ini",
                    L"[Software]\r\nname=Tidepoint Installer\r\nversion=1.0.0\r\n[" + section +
                        L"]\r\nServiceName=" + service + L"\r\nDisplayName=" + display +
@@ -139,7 +144,7 @@ TEST_F(DriverKit, RegistersTheCopyInTheRealDriversFolder) {
     EXPECT_EQ(c.start, static_cast<DWORD>(SERVICE_DEMAND_START));
     EXPECT_EQ(c.state, static_cast<DWORD>(SERVICE_STOPPED));
     EXPECT_EQ(Lower(WithoutNtPrefix(c.image)), ExpectedImagePath()) << Narrow(c.image);
-    EXPECT_EQ(c.display, L"Tidepoint Test Driver \u00dc\u4e2d");
+    EXPECT_EQ(c.display, Display());
     EXPECT_EQ(ReadBytes(RealDriversFolder() + fileName), driver);
     if (testenv::On64BitWindows()) {
         EXPECT_FALSE(Exists(RedirectedDriversFolder() + fileName)) << "copied into SysWOW64";
@@ -155,7 +160,7 @@ TEST_F(DriverKit, SecondCallChangesNothing) {
     ASSERT_TRUE(first.exists);
 
     // A changed kit: other display name, other driver bytes.
-    WriteIni(L"DriverService", L"Driver\\" + fileName, L"Changed Name");
+    WriteIni(L"DriverService", L"Driver\\" + fileName, L"Changed Name " + service);
     std::vector<char> changed = driver;
     changed.push_back('x');
     WriteBytes(kit.path() + L"Driver\\" + fileName, changed);
