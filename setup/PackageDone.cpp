@@ -2,6 +2,7 @@
 #include "setup/IniFile.h"
 #include "setup/LayoutLink.h"
 #include "setup/SetupHelper.h"
+#include "platform/SysUtils.h"
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -144,12 +145,9 @@ bool SetupHelper::CreateShortcut(const std::wstring& target) {
         ComRelease<IShellLinkW> link;
         ComRelease<IPersistFile> file;
         wchar_t name[PATH_BUFFER_UNITS] = {};
-        std::wstring folder, lnk;
-        size_t slash = target.find_last_of(L'\\');
-        if (slash != std::wstring::npos && target.size() <= MAX_TEXT_LENGTH) {
-            folder = target.substr(0, slash);
-            if (folder.size() == 2 && folder[1] == L':')
-                folder += L'\\';
+        std::wstring lnk;
+        const std::wstring folder = ExtractFileDir(target);
+        if (target.size() <= MAX_TEXT_LENGTH) {
             std::wstring fileName = PathFindFileNameW(target.c_str());
             fileName.copy(name, fileName.size());
             PathRemoveExtensionW(name);

@@ -1,8 +1,7 @@
 #include "setup/SetupHelper.h"
 #include "setup/EngineState.h"
 #include "setup/IniFile.h"
-#include <shellapi.h>
-#include <vector>
+#include "platform/SysUtils.h"
 
 const wchar_t* const LauncherPackageName = L"BRUX Tidepoint Launcher";
 const wchar_t* const ServerPackageName = L"BRUX Tidepoint Server";
@@ -118,11 +117,7 @@ void SetupHelper::SetExecutableFolder(const std::wstring& folder) {
 std::wstring SetupHelper::ExecutableFolder() {
     if (!executableFolderOverride.empty())
         return executableFolderOverride;
-    std::vector<wchar_t> path(32768);
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    std::wstring exe(path.data(), n < path.size() ? n : 0);
-    size_t slash = exe.find_last_of(L"\\/:");
-    return slash == std::wstring::npos ? std::wstring() : exe.substr(0, slash + 1);
+    return ExtractFilePath(ParamStr(0));
 }
 
 void SetupHelper::SetSilent(bool silent) {
@@ -132,12 +127,7 @@ void SetupHelper::SetSilent(bool silent) {
 bool SetupHelper::Silent() {
     if (silentOverride >= 0)
         return silentOverride == 1;
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    bool silent = argv && argc > 1 && !wcscmp(argv[1], L"-s");
-    if (argv)
-        LocalFree(argv);
-    return silent;
+    return ParamStr(1) == L"-s";
 }
 
 void SetupHelper::FindPackages() {

@@ -162,7 +162,7 @@ TEST_F(InstallRun, FullRunOnAHostileFolderName) {
 
     // Every call arrived on the user-interface thread.
     for (const auto& c : calls)
-        EXPECT_EQ(c.thread, rec.UiThread());
+        EXPECT_EQ(c.thread, rec.UiThreadId());
 
     // Rows: the installed one untouched, failures told as failures.
     std::map<std::wstring, std::vector<int>> expected = {

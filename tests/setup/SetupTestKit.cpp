@@ -2,6 +2,7 @@
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
 #include "tests/support/TestEnv.h"
+#include "platform/UiThread.h"
 #include <shlobj.h>
 
 namespace kit {
@@ -240,18 +241,6 @@ std::vector<std::wstring> SectionKeys(const std::wstring& file, const wchar_t* s
 
 namespace {
 Recorder* current = nullptr;
-constexpr UINT WM_LINK_CALL = WM_APP + 1;
-
-LRESULT CALLBACK LinkProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_LINK_CALL && current) {
-        LinkCall call = *reinterpret_cast<LinkCall*>(lp);
-        call.thread = GetCurrentThreadId();
-        call.countAtCall = Ini(LauncherIni(), L"TidepointLauncher", L"Count");
-        current->Record(call);
-        return 0;
-    }
-    return DefWindowProcW(wnd, msg, wp, lp);
-}
 
 LRESULT CALLBACK MainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (current && (msg == WM_INSTALL_FINISHED || msg == WM_CLOSE)) {
@@ -275,15 +264,21 @@ HWND MakeWindow(const wchar_t* cls, WNDPROC proc, const wchar_t* caption) {
                            GetModuleHandleW(nullptr), nullptr);
 }
 
+// Carried onto the recorder's thread through the platform's synchronous call; dropped when
+// no recorder is there, as the window's calls are after its teardown.
 void Send(LinkCall call) {
-    // Calls after the recorder is gone are dropped, as the window's are after teardown.
-    if (current)
-        SendMessageW(current->LinkWindow(), WM_LINK_CALL, 0, reinterpret_cast<LPARAM>(&call));
+    Recorder* r = current;
+    if (!r)
+        return;
+    r->Ui().Call([r, &call] {
+        call.thread = GetCurrentThreadId();
+        call.countAtCall = Ini(LauncherIni(), L"TidepointLauncher", L"Count");
+        r->Record(call);
+    });
 }
 } // namespace
 
-Recorder::Recorder() : ui_(GetCurrentThreadId()) {
-    link_ = MakeWindow(L"TpTestLink", LinkProc, L"");
+Recorder::Recorder() : uiThread_(new UiThread()), ui_(GetCurrentThreadId()) {
     main_ = MakeWindow(L"TpTestMain", MainProc, L"Install Tidepoint Software");
     current = this;
     SetupHelper::SetMainWindow(main_);
@@ -294,7 +289,6 @@ Recorder::~Recorder() {
     SetupHelper::WaitForWorker(30000);
     current = nullptr;
     SetupHelper::SetMainWindow(nullptr);
-    DestroyWindow(link_);
     DestroyWindow(main_);
 }
 

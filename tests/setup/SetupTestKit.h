@@ -2,9 +2,12 @@
 #pragma once
 #include <windows.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "setup/SetupHelper.h"
+
+class UiThread;
 
 namespace kit {
 
@@ -68,16 +71,17 @@ struct LinkCall {
     std::wstring countAtCall;
 };
 
-// A message-only window on the test thread that the LayoutLink functions of the tests send
-// their calls to, and a main window that records WM_INSTALL_FINISHED and WM_CLOSE.
+// The tests' window side: the LayoutLink functions carry their calls onto the test thread with
+// the platform's synchronous call and record them; a main window records WM_INSTALL_FINISHED
+// and WM_CLOSE.
 class Recorder {
 public:
     Recorder();
     ~Recorder();
     HWND MainWindow() const { return main_; }
-    HWND LinkWindow() const { return link_; }
+    const ::UiThread& Ui() const { return *uiThread_; }
     const std::vector<LinkCall>& Calls() const { return calls_; }
-    DWORD UiThread() const { return ui_; }
+    DWORD UiThreadId() const { return ui_; }
     // Starts the run with PackageDone and handles the worker's calls until it ends.
     bool RunToEnd(DWORD timeoutMs = 100000);
     static Recorder* Current();
@@ -86,7 +90,7 @@ public:
     std::function<void(const LinkCall&)> OnCall;
 
 private:
-    HWND link_ = nullptr;
+    std::unique_ptr<::UiThread> uiThread_;
     HWND main_ = nullptr;
     DWORD ui_ = 0;
     std::vector<LinkCall> calls_;
