@@ -26,7 +26,8 @@ public:
 };
 
 // dest[destRow + i][destCol + j] = filter->Apply(source, srcRow, srcCol, height, width, i, j)
-// for every i < height, j < width (through the filter's ApplyToWindow).
+// for every i < height, j < width (through the filter's ApplyToWindow). dest and source are
+// different matrices.
 void ApplyFilterToMask(const Filter* filter, IntMatrix source, int32_t srcRow, int32_t srcCol,
                        int32_t height, int32_t width, IntMatrix dest, int32_t destRow,
                        int32_t destCol);

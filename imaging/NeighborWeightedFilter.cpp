@@ -17,9 +17,11 @@ struct RowExtent {
     int32_t first = -1, last = -1; // non-zero samples lie in [first, last]; -1: none
 };
 
-bool HaveSse2() {
-    static const bool yes = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0;
-    return yes;
+bool gSse2Allowed = true;
+
+bool UseSse2() {
+    static const bool present = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0;
+    return present && gSse2Allowed;
 }
 
 // acc[j] = max(acc[j], max(a[j], b[j]) * w) for j in [0, n), n rounded up to 8.
@@ -74,6 +76,10 @@ NeighborWeightedFilter::NeighborWeightedFilter(IntMatrix kernel, int32_t rowRadi
         if (!row.taps.empty())
             FRows.push_back(std::move(row));
     }
+}
+
+void NeighborWeightedFilter::SetSse2Allowed(bool allowed) {
+    gSse2Allowed = allowed;
 }
 
 NeighborWeightedFilter::~NeighborWeightedFilter() {
@@ -159,7 +165,7 @@ void NeighborWeightedFilter::ApplyToWindow(IntMatrix source, int32_t rowOffset, 
         for (int32_t j = extent[i].first; j <= extent[i].last; ++j)
             p[j] = static_cast<uint16_t>(s[j]);
     }
-    const bool sse2 = HaveSse2();
+    const bool sse2 = UseSse2();
     std::vector<uint16_t> acc(width + 8);
     for (int32_t i = 0; i < height; ++i) {
         std::fill(acc.begin(), acc.end(), 0);

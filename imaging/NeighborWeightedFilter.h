@@ -19,6 +19,9 @@ public:
                        int32_t width, IntMatrix dest, int32_t destRow,
                        int32_t destCol) const override;
 
+    // Whether the 16-bit pass may use SSE2 when the processor has it (default true).
+    static void SetSse2Allowed(bool allowed);
+
     IntMatrix Kernel() const { return FKernel; }
     int32_t Divisor() const { return FDivisor; }
     int32_t RowRadius() const { return FRowRadius; }

@@ -161,7 +161,7 @@ TEST(GlowFilter, FastPassMatchesPlainLoopOnRandomAndTextMasks) {
     masks.emplace_back("text lines", TextMask(45, 90, L"Not Installed Done 100%", 13));
     for (uint32_t radius : {0u, 1u, 3u, 5u, 8u})
         for (float spread : {0.0f, 0.5f, 1.0f})
-            for (float intensity : {1.0f, 128 / 255.0f, 37 / 255.0f}) {
+            for (float intensity : {1.0f, 128 / 255.0f, 37 / 255.0f, 0.0f}) {
                 OuterGlowFilterFactory factory;
                 factory.SetSpread(spread);
                 factory.SetIntensity(intensity);
@@ -173,6 +173,22 @@ TEST(GlowFilter, FastPassMatchesPlainLoopOnRandomAndTextMasks) {
                                               std::to_string(intensity));
                 factory.ReleaseFilter(f);
             }
+}
+
+TEST(GlowFilter, FastPassWithoutSse2MatchesPlainLoop) {
+    NeighborWeightedFilter::SetSse2Allowed(false);
+    auto text = TextMask(30, 120, L"Install", 16);
+    auto dense = RandomMask(23, 41, 9, 25, 255);
+    for (uint32_t radius : {1u, 3u, 8u})
+        for (float spread : {0.0f, 0.5f}) {
+            OuterGlowFilterFactory factory;
+            factory.SetSpread(spread);
+            Filter* f = factory.CreateFilter(radius);
+            ExpectSameAsPointwise(*f, *text, 0, 0, text->h, text->w, 0, 0, "scalar text");
+            ExpectSameAsPointwise(*f, *dense, 2, 3, 19, 30, 1, 0, "scalar dense");
+            factory.ReleaseFilter(f);
+        }
+    NeighborWeightedFilter::SetSse2Allowed(true);
 }
 
 TEST(GlowFilter, FastPassMatchesPlainLoopOnSubWindowsAndUnusualValues) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <psapi.h>
+#include <wincodec.h>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -160,6 +161,10 @@ struct PngKind {
     bool interlaced, trns;
     uint32_t deliveredType; // 6 when the source has any transparency
 };
+
+void PrintTo(const PngKind& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class PngKinds : public ::testing::TestWithParam<PngKind> {};
 
@@ -560,4 +565,62 @@ TEST(PngLibrary, ImportsOnlySystemDlls) {
     }
     EXPECT_GT(count, 0);
     FreeLibrary(m);
+}
+
+namespace {
+template <class T> struct Com {
+    T* p = nullptr;
+    ~Com() {
+        if (p)
+            p->Release();
+    }
+    T* operator->() { return p; }
+};
+} // namespace
+
+TEST(PngLoader, CompressedFileFromTheSystemEncoder) {
+    // A deflate-compressed RGBA file, as real skins are, written by the system's encoder.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const UINT w = 37, h = 23;
+    std::vector<uint8_t> bgra(size_t(w) * h * 4);
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            uint8_t* p = &bgra[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 11), p[2] = uint8_t(x * y);
+            p[3] = (x + y) % 6 == 0 ? 0 : uint8_t(40 + x * 5);
+        }
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring path = std::wstring(dir) + testenv::UniqueName(L"wic") + L".png";
+    {
+        Com<IWICImagingFactory> f;
+        Com<IWICStream> s;
+        Com<IWICBitmapEncoder> e;
+        Com<IWICBitmapFrameEncode> fr;
+        WICPixelFormatGUID fmt = GUID_WICPixelFormat32bppBGRA;
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr,
+                                                  CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                                  reinterpret_cast<void**>(&f.p)));
+        ASSERT_HRESULT_SUCCEEDED(f->CreateStream(&s.p));
+        ASSERT_HRESULT_SUCCEEDED(s->InitializeFromFilename(path.c_str(), GENERIC_WRITE));
+        ASSERT_HRESULT_SUCCEEDED(f->CreateEncoder(GUID_ContainerFormatPng, nullptr, &e.p));
+        ASSERT_HRESULT_SUCCEEDED(e->Initialize(s.p, WICBitmapEncoderNoCache));
+        ASSERT_HRESULT_SUCCEEDED(e->CreateNewFrame(&fr.p, nullptr));
+        ASSERT_HRESULT_SUCCEEDED(fr->Initialize(nullptr));
+        ASSERT_HRESULT_SUCCEEDED(fr->SetSize(w, h));
+        ASSERT_HRESULT_SUCCEEDED(fr->SetPixelFormat(&fmt));
+        ASSERT_TRUE(IsEqualGUID(fmt, GUID_WICPixelFormat32bppBGRA));
+        ASSERT_HRESULT_SUCCEEDED(fr->WritePixels(h, w * 4, UINT(bgra.size()), bgra.data()));
+        ASSERT_HRESULT_SUCCEEDED(fr->Commit());
+        ASSERT_HRESULT_SUCCEEDED(e->Commit());
+    }
+    TBitmap bmp;
+    LoadPngFile(path, &bmp);
+    DeleteFileW(path.c_str());
+    for (size_t i = 0; i < bgra.size(); i += 4)
+        if (bgra[i + 3] == 0)
+            bgra[i] = bgra[i + 1] = bgra[i + 2] = 0;
+    ASSERT_EQ(bmp.Width(), int(w));
+    EXPECT_EQ(BitmapBytes(bmp), bgra);
+    CoUninitialize();
 }
