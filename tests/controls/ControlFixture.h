@@ -29,13 +29,36 @@ inline std::unique_ptr<TBitmap> PatternBackground(int w, int h) {
     return b;
 }
 
+// Held by every window test of this executable: the tests share one pointer and one
+// screen, also when the test runner starts several at once.
+class ScreenLock {
+public:
+    ScreenLock() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\TidepointControlScreen")) {
+        if (mutex_)
+            WaitForSingleObject(mutex_, 120000);
+    }
+    ~ScreenLock() {
+        if (mutex_) {
+            ReleaseMutex(mutex_);
+            CloseHandle(mutex_);
+        }
+    }
+    ScreenLock(const ScreenLock&) = delete;
+    ScreenLock& operator=(const ScreenLock&) = delete;
+
+private:
+    HANDLE mutex_;
+};
+
 class ControlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         form = new TForm(nullptr);
-        form->SetBounds(60, 60, 360, 240);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(820, 640, 360, 240);
         form->SetCaption(L"Skinned control test");
         form->Show();
+        SetWindowPos(form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         wintest::Pump();
         background = PatternBackground(360, 240);
     }
@@ -49,6 +72,7 @@ protected:
     // Forgets pending paints of the window.
     static void SettlePaints(HWND hwnd) { ValidateRect(hwnd, nullptr); }
 
+    ScreenLock lock;
     TForm* form = nullptr;
     std::unique_ptr<TBitmap> background;
 };

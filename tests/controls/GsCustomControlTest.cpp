@@ -52,6 +52,24 @@ protected:
     }
     LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageW(hwnd, msg, wp, lp); }
 
+    // Waits until the form is on the X server where Windows thinks it is: real pointer moves
+    // over it reach it as mouse messages.
+    bool PointerReachesForm() {
+        struct Seen {
+            bool moved = false;
+            void Move(TObject*, TShiftState, int, int) { moved = true; }
+        } seen;
+        form->SetOnMouseMove(TMouseMoveEvent(&seen, &Seen::Move));
+        bool ok = false;
+        for (int i = 0; i < 30 && !ok; ++i) {
+            wintest::pointer::MoveTo(form->Handle(), 250 + i % 2, 180);
+            ok = wintest::PumpUntil([&] { return seen.moved; }, 100);
+        }
+        form->SetOnMouseMove(TMouseMoveEvent());
+        wintest::PumpFor(100);
+        return ok;
+    }
+
     Probe* probe = nullptr;
     HWND hwnd = nullptr;
     Events events;
@@ -230,6 +248,7 @@ TEST_F(CustomControl, HoverNotificationRepeatsTheHeldButton) {
 // Real pointer movement: the system's tracking reports leave and hover.
 TEST_F(CustomControl, PointerEntersOnceAndLeavesOnce) {
     using namespace wintest;
+    ASSERT_TRUE(PointerReachesForm());
     HWND top = form->Handle();
     ASSERT_TRUE(pointer::MoveTo(top, 10, 10));
     ASSERT_TRUE(pointer::MoveTo(hwnd, 20, 20));
@@ -249,6 +268,7 @@ TEST_F(CustomControl, PointerEntersOnceAndLeavesOnce) {
 
 TEST_F(CustomControl, PointerDragOutAndBackKeepsThePress) {
     using namespace wintest;
+    ASSERT_TRUE(PointerReachesForm());
     int clicks = 0;
     struct Counter {
         int* n;
@@ -276,6 +296,7 @@ TEST_F(CustomControl, PointerDragOutAndBackKeepsThePress) {
 
 TEST_F(CustomControl, PointerRestingWithButtonHeldRepeatsOnlyWhenRepeated) {
     using namespace wintest;
+    ASSERT_TRUE(PointerReachesForm());
     for (bool repeated : {true, false}) {
         events.downs.clear();
         events.downShifts.clear();
