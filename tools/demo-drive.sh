@@ -18,7 +18,7 @@ say "own X server $DISPLAY; starting TidepointSetup.exe in $kit"
 app=$!
 
 shot() { import -window root "$out/$1.png"; say "screenshot $out/$1.png ($2)"; }
-size_of() { identify -format '%w %h' "$1" 2>/dev/null || echo "0 0"; }
+size_of() { identify -format '%w %h\n' "$1" 2>/dev/null || echo "0 0"; }
 # Clicks at a point of a window given in that window's client coordinates.
 click_at() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.3 click 1; }
 find_window() { # title, seconds
