@@ -10,7 +10,7 @@ using namespace kittest;
 
 namespace {
 
-const wchar_t* const kPackages[] = {L"Launcher", L"Viewer", L"Server", L"Mobile"};
+const wchar_t* const kPackages[] = {L"Launcher", L"Viewer", L"Server", L"Mobile", L"Editor"};
 
 std::wstring Ini(const std::wstring& package) {
     return Kit() + package + L"\\BruxSetup.ini";
@@ -35,6 +35,8 @@ TEST(KitLayout, InstallerFolderAndPackageFolders) {
         L"Server\\Payload\\TidepointServer.exe",
         L"Mobile\\PackageSetup.exe",
         L"Mobile\\Payload\\TidepointMobile.exe",
+        L"Editor\\PackageSetup.exe",
+        L"Editor\\Payload\\TidepointEditor.exe",
     };
     for (const wchar_t* f : files)
         EXPECT_TRUE(Exists(Kit() + f)) << Narrow(f);
@@ -69,7 +71,7 @@ TEST(KitLayout, ProbesRefuseOnlyTheMobilePackage) {
     struct Case {
         const wchar_t* package;
         int expected;
-    } cases[] = {{L"Launcher", 1}, {L"Viewer", 1}, {L"Server", 1}, {L"Mobile", 0}};
+    } cases[] = {{L"Launcher", 1}, {L"Viewer", 1}, {L"Server", 1}, {L"Mobile", 0}, {L"Editor", 1}};
     std::vector<HMODULE> loaded;
     for (const auto& c : cases) {
         HMODULE m = LoadLibraryW((Kit() + c.package + L"\\IsSupported.dll").c_str());
@@ -85,7 +87,7 @@ TEST(KitLayout, ProbesRefuseOnlyTheMobilePackage) {
 }
 
 TEST(KitLayout, EachSetupCommandNamesAProgramOfItsFolder) {
-    for (const wchar_t* p : {L"Viewer", L"Server", L"Mobile"}) {
+    for (const wchar_t* p : {L"Viewer", L"Server", L"Mobile", L"Editor"}) {
         const std::wstring run = IniValue(Ini(p), L"InstallInfo", L"SilentInstallRun");
         const size_t exe = run.find(L".exe");
         ASSERT_NE(exe, std::wstring::npos) << Narrow(p);
@@ -122,6 +124,7 @@ TEST(KitLayout, PackagesHaveDistinctNamesAndVersions) {
         names.push_back(n);
     }
     EXPECT_EQ(IniValue(Ini(L"Server"), L"Software", L"name"), L"BRUX Tidepoint Server");
+    EXPECT_EQ(IniValue(Ini(L"Editor"), L"Software", L"name"), L"BRUX Tidepoint \u00c9diteur");
 }
 
 // The platform reads description files without a byte-order mark in the ANSI code page.

@@ -78,7 +78,7 @@ std::wstring Description(const std::wstring& name, const std::wstring& path,
 } // namespace
 
 TEST(PackageSetup, KitPackagesInstallWhereTheInstallerLooks) {
-    for (const wchar_t* package : {L"Viewer", L"Server"}) {
+    for (const wchar_t* package : {L"Viewer", L"Server", L"Editor"}) {
         const std::wstring folder = Kit() + package + L"\\";
         const Expected e = ExpectedFor(folder + L"BruxSetup.ini");
         Uninstall(e);
