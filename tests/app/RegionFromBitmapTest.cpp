@@ -5,6 +5,7 @@
 #include <vector>
 #include "app/RegionFromBitmap.h"
 #include "platform/Handles.h"
+#include "platform/TBitmap.h"
 
 namespace {
 
@@ -201,4 +202,28 @@ TEST(RegionFromBitmap, DeviceDependentSourceBitmap) {
     EXPECT_TRUE(PtInRegion(rgn.get(), 5, 3));
     EXPECT_TRUE(PtInRegion(rgn.get(), 0, 0));
     EXPECT_FALSE(PtInRegion(rgn.get(), 10, 0));
+}
+
+TEST(RegionFromBitmap, SkinBitmapsOfThePlatformLayer) {
+    // The callers pass a TBitmap's handle after drawing on its canvas, 32- or 24-bit.
+    for (TPixelFormat pf : {pf32bit, pf24bit}) {
+        TBitmap bmp;
+        bmp.SetPixelFormat(pf);
+        bmp.SetSize(12, 7);
+        bmp.Canvas()->Brush()->SetColor(clWhite);
+        bmp.Canvas()->FillRect(TRect(0, 0, 12, 7));
+        bmp.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+        bmp.Canvas()->FillRect(TRect(0, 0, 2, 1)); // a corner
+        bmp.Canvas()->FillRect(TRect(5, 3, 8, 5)); // a hole
+        UniqueRegion rgn(RegionFromBitmap(bmp.Handle(), kKey, 0));
+        ASSERT_TRUE(rgn) << pf;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const bool cut = (y == 0 && x < 2) || (y >= 3 && y < 5 && x >= 5 && x < 8);
+                ASSERT_EQ(PtInRegion(rgn.get(), x, y) != 0, !cut) << pf << " at " << x << "," << y;
+            }
+        // The bitmap is still usable for drawing afterwards.
+        bmp.Canvas()->FillRect(TRect(11, 6, 12, 7));
+        EXPECT_EQ(static_cast<uint8_t*>(bmp.ScanLine(6))[(pf == pf32bit ? 4 : 3) * 11 + 1], 0);
+    }
 }
