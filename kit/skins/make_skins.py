@@ -2,6 +2,8 @@
 """Draws the installer's skin images into Resource/ and a composed preview of both windows.
 
 Run with Debian's python3 (python3-pil): /usr/bin/python3 kit/skins/make_skins.py
+  --check   draws everything in memory and reports committed images that differ or break
+            the conventions below (the build's test of the skins)
 The output depends only on this script (and, for the preview's sample text, Debian's fonts).
 
 Conventions of the images:
@@ -472,37 +474,125 @@ def preview(skins):
 
 # ---------------------------------------------------------------- main
 
-def main():
-    skins = {}
-    skins["background"] = main_background()
-    save(skins["background"], "Background", "background.png")
+def render():
+    """Every skin image by its path under Resource, and the named pieces for the preview."""
+    files, skins = {}, {}
 
+    def put(img, key, *parts):
+        skins[key] = img
+        files[os.path.join(*parts)] = img
+
+    put(main_background(), "background", "Background", "background.png")
     for state, img in primary_button_states(INSTALL_SIZE).items():
-        skins["button_" + state] = img
-        save(img, "Button", "button_%s.png" % state)
+        put(img, "button_" + state, "Button", "button_%s.png" % state)
     for glyph, prefix in (("close", "x"), ("hide", "hide")):
         for state, img in caption_button_states(glyph).items():
-            skins["%s_%s" % (prefix, state)] = img
-            save(img, "Button", "%s_%s.png" % (prefix, state))
-
-    skins["progress_bar_n"] = progress_frame()
-    save(skins["progress_bar_n"], "Progress Bar", "progress_bar_n.png")
+            put(img, "%s_%s" % (prefix, state), "Button", "%s_%s.png" % (prefix, state))
+    put(progress_frame(), "progress_bar_n", "Progress Bar", "progress_bar_n.png")
     skins["pieces"] = progress_pieces()
     for name, img in zip(("left", "middle", "right"), skins["pieces"]):
-        save(img, "Progress Bar", "progress_%s_n.png" % name)
-
-    skins["dialog_background"] = prompt_background()
-    save(skins["dialog_background"], "Dialog", "Background", "background.png")
+        files[os.path.join("Progress Bar", "progress_%s_n.png" % name)] = img
+    put(prompt_background(), "dialog_background", "Dialog", "Background", "background.png")
     for state, img in primary_button_states(OK_SIZE).items():
-        skins["dialog_button_" + state] = img
-        save(img, "Dialog", "Button", "button_%s.png" % state)
+        put(img, "dialog_button_" + state, "Dialog", "Button", "button_%s.png" % state)
     for name, img in check_box_states().items():
-        skins[name] = img
-        save(img, "Dialog", "Button", name + ".png")
+        put(img, name, "Dialog", "Button", name + ".png")
+    return files, skins
 
+
+def problems(files):
+    """What is wrong with the images, as the installer's windows would show it."""
+    found = []
+    for rel, img in sorted(files.items()):
+        if img.mode != "RGBA":
+            found.append("%s: mode %s, not RGBA" % (rel, img.mode))
+            continue
+        px = img.load()
+        w, h = img.size
+        if rel.endswith(os.path.join("Background", "background.png")):
+            for x, y in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+                if px[x, y] != MAGENTA + (255,):
+                    found.append("%s: corner (%d, %d) is not the key colour" % (rel, x, y))
+            for y in range(h):
+                for x in range(w):
+                    r, g, b, a = px[x, y]
+                    if a != 255:
+                        found.append("%s: background pixel (%d, %d) not opaque" % (rel, x, y))
+                        break
+                    near = abs(r - 255) + g + abs(b - 255)
+                    if 0 < near < 60:
+                        found.append("%s: (%d, %d) is nearly the key colour" % (rel, x, y))
+                        break
+            if px[w // 2, h // 2][:3] == MAGENTA:
+                found.append("%s: centre is cut out" % rel)
+        else:
+            for y in range(h):
+                for x in range(w):
+                    if px[x, y][3] == 0 and px[x, y][:3] != (0, 0, 0):
+                        found.append("%s: (%d, %d) transparent with colour" % (rel, x, y))
+                        break
+    return found
+
+
+def fit_problems(files):
+    """Every control lies inside its window at the place the windows put it."""
+    def size(*parts):
+        return files[os.path.join(*parts)].size
+
+    main = size("Background", "background.png")
+    prompt = size("Dialog", "Background", "background.png")
+    frame = size("Progress Bar", "progress_bar_n.png")
+    cap = size("Progress Bar", "progress_left_n.png")
+    places = [
+        ("Install", main, INSTALL_AT, size("Button", "button_n.png")),
+        ("Close", main, CLOSE_AT, size("Button", "x_n.png")),
+        ("Hide", main, HIDE_AT, size("Button", "hide_n.png")),
+        ("progress frame", main, PROGRESS_AT, frame),
+        ("full progress fill", main, FILL_AT, (frame[0] - 18, cap[1])),
+        ("OK", prompt, OK_AT, size("Dialog", "Button", "button_n.png")),
+        ("check box", prompt, CHECK_AT, size("Dialog", "Button", "restart_later_n.png")),
+    ]
+    found = []
+    for name, window, at, sz in places:
+        if at[0] + sz[0] > window[0] or at[1] + sz[1] > window[1]:
+            found.append("%s at %s, %dx%d, leaves the %dx%d window" % (name, at, sz[0], sz[1],
+                                                                       window[0], window[1]))
+    if size("Button", "hide_n.png")[0] > CLOSE_AT[0] - HIDE_AT[0]:
+        found.append("Hide overlaps Close")
+    heights = {size("Progress Bar", "progress_%s_n.png" % n)[1] for n in ("left", "middle", "right")}
+    if len(heights) != 1:
+        found.append("progress pieces differ in height")
+    return found
+
+
+def check(files):
+    """Compares the committed images with what this script draws now."""
+    found = problems(files) + fit_problems(files)
+    for rel, img in sorted(files.items()):
+        path = os.path.join(OUT, rel)
+        if not os.path.exists(path):
+            found.append("%s: missing; run make_skins.py" % rel)
+            continue
+        disk = Image.open(path)
+        if disk.mode != img.mode or disk.size != img.size or disk.tobytes() != img.tobytes():
+            found.append("%s: differs from the script's output; run make_skins.py" % rel)
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+def main(argv):
+    files, skins = render()
+    if "--check" in argv:
+        return check(files)
+    found = problems(files) + fit_problems(files)
+    for line in found:
+        print(line)
+    for rel, img in files.items():
+        save(img, rel)
     preview(skins).save(os.path.join(HERE, "preview.png"), "PNG", optimize=True)
-    return 0
+    return 1 if found else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
