@@ -47,12 +47,7 @@ bool Run(const char* name, const IntMatrixHolder& mask, int w, int h, uint32_t r
                 std::printf("bench %s FAILED: outputs differ at [%d][%d]\n", name, i, j);
                 return false;
             }
-    int lit = 0;
-    for (int i = 0; i < h; ++i)
-        for (int j = 0; j < w; ++j)
-            lit += mask[i][j] != 0;
     Report(name, ours, reference);
-    std::printf("      (%d of %d mask entries non-zero)\n", lit, w * h);
     factory.ReleaseFilter(f);
     return true;
 }

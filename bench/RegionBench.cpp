@@ -93,7 +93,7 @@ int main() {
     }
     const double oursMs = MedianMs(15, [&] { DeleteObject(RegionFromBitmap(skin.get(), key, 0)); });
     const double refMs = MedianMs(3, [&] { DeleteObject(RegionByGetPixel(skin.get(), key)); });
-    long runs = 0;
+    volatile long runs = 0;
     const KeyColorBounds bounds = MakeKeyColorBounds(key, 0);
     const double scanMs = MedianMs(15, [&] {
         ScanNonKeyRuns(static_cast<const uint8_t*>(bits), W, H, W * 4, bounds,
@@ -102,7 +102,7 @@ int main() {
     Report("region_1280x800", oursMs, refMs);
     // The scan alone against the whole build: the share of the time spent reading pixels.
     std::printf("bench region_1280x800_pixel_scan_floor ratio %.2f (ours %.3f ms, reference "
-                "%.3f ms) runs %ld\n",
-                oursMs / scanMs, scanMs, oursMs, runs / 15);
+                "%.3f ms)\n",
+                oursMs / scanMs, scanMs, oursMs);
     return 0;
 }
