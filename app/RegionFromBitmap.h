@@ -47,6 +47,9 @@ void ScanNonKeyRuns(const uint8_t* top, int width, int height, ptrdiff_t stride,
 }
 
 // The region (bitmap coordinates, (0, 0) its top-left pixel), owned by the caller; null for a
-// null bitmap, or when a device context, the work picture, the rectangle block or a region
-// could not be made (the window then keeps its rectangular outline).
+// null bitmap, or when a device context, the work rows, the rectangle block or a region could
+// not be made (the window then keeps its rectangular outline). The bitmap is read as 32-bit
+// rows through GetDIBits, a band at a time, so it must not be selected into a device context.
+// Runs become one-pixel-high rectangles, a row equal to the one above extends its rectangles
+// down, and at most 250 rectangles go into one ExtCreateRegion before being merged.
 HRGN RegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance);
