@@ -38,7 +38,8 @@ std::wstring NormalizeTag(const std::wstring& name) {
         if (name[n] != L'-' && name[n] != L'_')
             return std::wstring();
         for (size_t i = n + 1; i < name.size(); ++i)
-            if (!IsAsciiLetter(name[i]) && !(name[i] >= L'0' && name[i] <= L'9'))
+            if (!IsAsciiLetter(name[i]) && !(name[i] >= L'0' && name[i] <= L'9') &&
+                name[i] != L'-' && name[i] != L'_')
                 return std::wstring();
     }
     std::wstring tag = name.substr(0, n);

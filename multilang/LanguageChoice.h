@@ -9,7 +9,8 @@ constexpr const wchar_t* kLanguageVariable = L"TIDEPOINT_LANG";
 constexpr const wchar_t* kSettingFile = L"Language.ini";
 
 // The lower-case primary tag of a language name ("de-DE" -> "de"), or "" when the name is not
-// two or three ASCII letters optionally followed by '-' or '_' and a region.
+// two or three ASCII letters, optionally followed by '-' or '_' and subtags (script, region)
+// of letters, digits, '-' and '_'.
 std::wstring NormalizeTag(const std::wstring& name);
 
 // The tag for a Windows language id ("de", "fr", "ja"), "en" for every other language.

@@ -133,7 +133,7 @@ TEST(LanguageLibrary, TextsWithoutTranslationComeBackUnchanged) {
     const wchar_t* const texts[] = {
         L"",                        // never the catalogue's header
         L"BRUX Tidepoint Launcher", // product names stay as they are
-        L"1.0.0",
+        L"1.0",
         L"install", // the key is exact
         L"Install ",
         L"Gr\u00f6\u00dfe",
