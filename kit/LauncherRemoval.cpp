@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kMaxEntries = 10000;
 constexpr size_t kMaxKey = 519;
+constexpr DWORD kCloseWaitMs = 5000;
+const wchar_t kLauncherTitle[] = L"BRUX Tidepoint Launcher";
 const wchar_t kUninstallRoot[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 bool IsPlainName(const std::wstring& n) {
@@ -122,6 +124,35 @@ std::wstring ShortcutTarget(const std::wstring& lnk) {
     return target;
 }
 
+struct LauncherSearch {
+    std::wstring folder;
+    std::vector<HANDLE> processes;
+};
+
+// Posts WM_CLOSE to launcher windows whose program lies in the folder; keeps their processes.
+BOOL CALLBACK CollectLauncher(HWND w, LPARAM lp) {
+    auto s = reinterpret_cast<LauncherSearch*>(lp);
+    wchar_t title[64] = {};
+    GetWindowTextW(w, title, 64);
+    if (std::wstring(title) != kLauncherTitle)
+        return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!p)
+        return TRUE;
+    wchar_t image[MAX_PATH * 2] = {};
+    DWORD size = MAX_PATH * 2;
+    if (QueryFullProcessImageNameW(p, 0, image, &size) &&
+        SameText(FolderOf(std::wstring(image, size)), s->folder)) {
+        PostMessageW(w, WM_CLOSE, 0, 0);
+        s->processes.push_back(p);
+    } else {
+        CloseHandle(p);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 std::wstring DefaultSetupInfoPath() {
@@ -144,6 +175,7 @@ bool LauncherRemoval::Run() {
     if (!found_ || folder_.empty())
         return false;
     ok_ = true;
+    CloseRunningLauncher();
     // The shortcut first: the Uninstall entry names the launcher program it points to.
     RemoveShortcut();
     bool removeIniLast = false;
@@ -153,6 +185,15 @@ bool LauncherRemoval::Run() {
         ok_ = false;
     RemoveDirectoryW(folder_.c_str()); // only when nothing unlisted is left in it
     return ok_;
+}
+
+void LauncherRemoval::CloseRunningLauncher() {
+    LauncherSearch search{folder_, {}};
+    EnumWindows(CollectLauncher, reinterpret_cast<LPARAM>(&search));
+    for (HANDLE p : search.processes) {
+        WaitForSingleObject(p, kCloseWaitMs);
+        CloseHandle(p);
+    }
 }
 
 void LauncherRemoval::RemoveShortcut() {

@@ -17,6 +17,8 @@ public:
     bool Run();
 
 private:
+    // Asks a launcher running from the install folder to close, so its files can go.
+    void CloseRunningLauncher();
     void RemoveShortcut();
     bool RemoveFiles(bool* removeIniLast);
     bool RemoveKeys();

@@ -2,6 +2,12 @@
 // copies the package's payload to its program folder and records the installation.
 //   PackageSetup.exe [/S]     /S: no questions, no messages
 // Exit codes: 0 (or [PackageSetup] ExitCode after success), 1602 cancelled, 1603 failed.
+// [PackageSetup] of the description file:
+//   Payload      folder beside the setup whose contents are installed
+//   Destination  InstallFolder: <Program Files>\BRUX\Tidepoint\<[LauncherInfo] Path>, and the
+//                key [InstallInfo] Version1RegistryPath\<version> in the 32-bit registry view;
+//                NativeProgramFiles: <native Program Files>\<Version1RegistryPath>, no key
+//   ExitCode     exit code after a successful installation (3010: restart needed), default 0
 #include "kit/KitCommon.h"
 
 #include <string>

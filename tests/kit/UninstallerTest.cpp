@@ -143,6 +143,23 @@ TEST_F(Deployment, RefusesWhatLiesOutsideItsFolderOrSoftware) {
     EXPECT_FALSE(KeyExists(root + L"\\Unlisted"));
 }
 
+TEST_F(Deployment, ClosesItsRunningLauncherOnly) {
+    const std::wstring launcher = Kit() + L"Launcher\\TidepointLauncher.exe";
+    ASSERT_TRUE(CopyFileW(launcher.c_str(), (install + L"\\" + program).c_str(), FALSE));
+    TempFolder elsewhere(L"other launcher");
+    ASSERT_TRUE(CopyFileW(launcher.c_str(), (elsewhere.path() + program).c_str(), FALSE));
+    Process ours(install + L"\\" + program, L"");
+    Process other(elsewhere.path() + program, L"");
+    ASSERT_NE(WaitForWindow(ours.pid(), L"BRUX Tidepoint Launcher"), nullptr);
+    ASSERT_NE(WaitForWindow(other.pid(), L"BRUX Tidepoint Launcher"), nullptr);
+    WriteUsualSetupInfo();
+    Process p(Uninstaller(), L"/S \"" + ini + L"\"");
+    EXPECT_EQ(p.Wait(), 0u);
+    EXPECT_EQ(ours.Wait(5000), 0u) << "closed, not killed";
+    EXPECT_EQ(other.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+    ExpectUsualRemoval();
+}
+
 TEST_F(Deployment, WindowRemovesOnRequest) {
     WriteUsualSetupInfo();
     Process p(Uninstaller(), L"\"" + ini + L"\"");
