@@ -104,6 +104,7 @@ void Report(const PackageInfo& r, bool succeeded) {
 
 void InstallWorker(RunTable& table) {
     const int count = static_cast<int>(table.records.size());
+    int handled = 0;
     for (int i = 0; i < count && !Stopping(); ++i) {
         const PackageInfo& r = table.records[i];
         InstalledState state = PackageInstalledState(r);
@@ -112,6 +113,7 @@ void InstallWorker(RunTable& table) {
             if (!entryOk)
                 LayoutLink::UpdateStatus(STATUS_FAILED, i);
             Report(r, entryOk);
+            ++handled;
             continue;
         }
         LayoutLink::UpdateStatus(STATUS_INSTALLING, i);
@@ -127,9 +129,13 @@ void InstallWorker(RunTable& table) {
         bool succeeded = outcome == PackageOutcome::Succeeded && LauncherEntryUsable(r.IniPath);
         LayoutLink::UpdateStatus(succeeded ? STATUS_DONE : STATUS_FAILED, i);
         Report(r, succeeded);
+        ++handled;
         if (WaitForSingleObject(StopEvent(), PauseBetweenPackages) == WAIT_OBJECT_0)
             break;
     }
+    // A run stopped before its end did not install everything.
+    if (handled < count)
+        engine_state::NoteFailure();
 }
 
 DWORD WINAPI WorkerMain(void* parameter) {

@@ -461,6 +461,7 @@ TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
         EXPECT_FALSE(kit::FileExists(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
         EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"TidepointLauncher", L"Count"), L"<missing>");
         EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint Installer", KEY_WOW64_32KEY));
+        EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
         SetEvent(release);
         Sleep(300);
         CloseHandle(release);
@@ -483,6 +484,7 @@ TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
         EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"1", L"Name"), Packages[0].Name);
         EXPECT_FALSE(kit::FileExists(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
         EXPECT_EQ(rec.Calls().back().kind, LinkCall::Progress);
+        EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
     }
 }
 
@@ -551,4 +553,75 @@ TEST_F(InstallRun, LauncherWhoseCopyFailsIsReportedFailed) {
     EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher", KEY_WOW64_32KEY));
     EXPECT_FALSE(kit::KeyInView(UninstallKey, KEY_WOW64_32KEY));
     EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+}
+
+TEST_F(InstallRun, PackagesThatCannotBeRunOrRecordedAreFailed) {
+    TestKit k(testenv::UniqueName(L"tp unusable"));
+    k.WriteInstallerIni(L"1.0");
+    struct Case {
+        const wchar_t* folder;
+        Description d;
+        bool setupRuns;
+    } cases[] = {
+        // No ".exe" in exact case: no command.
+        {L"NoExe", Package(L"NoExe", L"1.0"), false},
+        // No version: no installed-test key can be made.
+        {L"NoVersion", Package(L"NoVersion", L""), false},
+        // Runs, but its launcher entry would hold a cut value.
+        {L"LongIcon", Package(L"LongIcon", L"1.0"), true},
+        {L"Fine", Package(L"Fine", L"1.0"), true},
+    };
+    cases[0].d.SilentInstallRun = L"setup.EXE /S";
+    cases[2].d.Icon = std::wstring(600, L'i');
+    for (const auto& c : cases)
+        k.AddPackage(c.folder, c.d, L"yes", Behaviour(0).c_str());
+    k.Catalogue();
+    ASSERT_EQ(PackageCount, 4);
+    Recorder rec;
+    ASSERT_TRUE(rec.RunToEnd());
+    auto rows = StatusesByRow(rec.Calls());
+    for (const auto& c : cases) {
+        bool fine = std::wstring(c.folder) == L"Fine";
+        EXPECT_EQ(rows[IndexOf(c.folder)],
+                  (std::vector<int>{STATUS_INSTALLING, fine ? STATUS_DONE : STATUS_FAILED}))
+            << c.folder;
+        EXPECT_EQ(kit::FileExists(k.Folder() + c.folder + L"\\received.txt"), c.setupRuns)
+            << c.folder;
+    }
+    EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"TidepointLauncher", L"Count"), L"1");
+    EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"1", L"Name"), L"Fine");
+    EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+    // The run still ended as a run does.
+    EXPECT_EQ(rec.Calls().back().kind, LinkCall::MainFinished);
+}
+
+TEST_F(InstallRun, CatalogueReleasedDuringARunIsNotRead) {
+    TestKit k(testenv::UniqueName(L"tp released"));
+    k.WriteInstallerIni(L"1.0");
+    const std::wstring event = testenv::UniqueName(L"TpHold");
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    for (const wchar_t* n : {L"First Package", L"Second Package"})
+        k.AddPackage(n, Package(n, L"1.0"), L"yes", (L"Exit=0\r\nHold=" + event + L"\r\n").c_str());
+    k.Catalogue();
+    std::vector<std::wstring> names = {Packages[0].Name, Packages[1].Name};
+    Recorder rec;
+    SetupHelper::StartInstall(PackageDone);
+    const std::wstring first = k.Folder() + Packages[0].FolderName + L"\\received.txt";
+    for (int i = 0; i < 400 && !kit::FileExists(first); ++i)
+        SetupHelper::WaitForWorker(25);
+    ASSERT_TRUE(kit::FileExists(first));
+    // The table goes while the worker waits for the first setup; its memory is reused.
+    SetupHelper::DestroyInstance();
+    ASSERT_EQ(Packages, nullptr);
+    std::vector<PackageInfo> reuse(MaxPackages);
+    for (auto& r : reuse)
+        wmemset(r.IniPath, L'#', 100);
+    SetEvent(release);
+    EXPECT_TRUE(SetupHelper::WaitForWorker(30000));
+    CloseHandle(release);
+    const std::wstring ini = kit::LauncherIni();
+    EXPECT_EQ(kit::Ini(ini, L"TidepointLauncher", L"Count"), L"2");
+    EXPECT_EQ(kit::Ini(ini, L"1", L"Name"), names[0]);
+    EXPECT_EQ(kit::Ini(ini, L"2", L"Name"), names[1]);
+    EXPECT_EQ(rec.Calls().back().kind, LinkCall::MainFinished);
 }
