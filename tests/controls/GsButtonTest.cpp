@@ -369,7 +369,10 @@ TEST_F(Button, WrappedCaptionIsPlacedVerticallyByHand) {
     TRect measure(0, 0, 90, 0);
     probe.Canvas()->DrawText(button->Caption(), measure, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
     int textHeight = measure.Height();
-    int room = 90 - 4 - 10;
+    // An odd amount of spare room, so the halving has something to round.
+    int bottom = (90 - 4 - 10 - textHeight) % 2 ? 10 : 11;
+    button->TextMargins()->SetBottom(bottom);
+    int room = 90 - 4 - bottom;
     ASSERT_GT(textHeight, 20) << "two lines at least";
     ASSERT_LT(textHeight, room);
 
