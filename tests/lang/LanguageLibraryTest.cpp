@@ -268,3 +268,31 @@ TEST(LanguageLibrary, ImportsOnlySystemDllsAndExportsPlainNames) {
     EXPECT_EQ(exported, (std::vector<std::string>{"BrGetLangName", "BrTranslateStr"}));
     FreeLibrary(m);
 }
+
+// Without an override the user's UI language decides. Run as discovered (the bench's own UI
+// language) and again by CTest under German, Austrian German, French and Japanese locales, with
+// TP_EXPECT_UI_LANG naming the catalogue that must be chosen.
+TEST(UiLanguage, LibraryFollowsTheWindowsUiLanguage) {
+    LangCopy copy;
+    ASSERT_TRUE(copy.Ok());
+    EnvOverride env(kLangVariable, L"");
+    DllAt dll(copy.Path(L"BrMultiLang.dll"));
+    ASSERT_TRUE(dll.Load());
+    std::wstring expected = testenv::EnvVar(L"TP_EXPECT_UI_LANG");
+    if (!expected.empty()) {
+        EXPECT_EQ(LangName(dll), expected)
+            << "UI language " << std::hex << GetUserDefaultUILanguage();
+    }
+    struct Case {
+        WORD primary;
+        const wchar_t* install;
+    };
+    const Case cases[] = {{LANG_GERMAN, L"Installieren"},
+                          {LANG_FRENCH, L"Installer"},
+                          {LANG_JAPANESE, L"\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb"}};
+    std::wstring install = L"Install";
+    for (const Case& c : cases)
+        if (PRIMARYLANGID(GetUserDefaultUILanguage()) == c.primary)
+            install = c.install;
+    EXPECT_EQ(dll.Translate(L"Install"), install);
+}
