@@ -12,6 +12,13 @@ void Diagnose(const std::wstring& text) {
     OutputDebugStringW(text.c_str());
 }
 
+// "C:\..." or "\\server\...": a path that no search order can redirect.
+bool IsFullPath(const std::wstring& path) {
+    if (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/'))
+        return true;
+    return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\';
+}
+
 } // namespace
 
 BrMultiLangDll* BrMultiLangDll::Instance() {
@@ -37,7 +44,8 @@ bool BrMultiLangDll::Load() {
     langName_ = nullptr;
     library_.reset();
     std::wstring path = GetDllPath();
-    DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+    DWORD attributes =
+        IsFullPath(path) ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         Diagnose(L"Can not find " + path);
         return false;

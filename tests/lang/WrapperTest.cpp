@@ -113,6 +113,8 @@ TEST(LangWrapperFaults, NoUsableLibraryGivesTheTextUnchanged) {
         {"a folder", folder.Path(), false},
         {"not a library", notADll, false},
         {"empty path", L"", false},
+        {"bare name", L"kernel32.dll", false}, // never looked up on a search path
+        {"relative path", L"fixtures\\lang_fixture_echo.dll", false},
         {"no translate export", FixturePath(L"noexport"), true},
     };
     for (const Case& c : cases) {
