@@ -132,7 +132,7 @@ function(tp_add_test_exe name)
             TEST_PREFIX "${p}/"
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "TP_WINE_PREFIX=${p}" LABELS "${p};${name}" ${props})
+            PROPERTIES ENVIRONMENT "TP_WINE_PREFIX=${p}" LABELS "${p}" ${props})
     endforeach()
 endfunction()
 
