@@ -76,8 +76,9 @@ void CopyPngPixels(const PngImageData& data, TBitmap* bitmap, int destBytesPerPi
 }
 
 PngManager& PngManager::Instance() {
-    static PngManager instance(ExtractFilePath(ExecutablePath()) + L"pngio.dll");
-    return instance;
+    // Never destroyed: the library stays loaded until the process ends.
+    static PngManager* instance = new PngManager(ExtractFilePath(ExecutablePath()) + L"pngio.dll");
+    return *instance;
 }
 
 PngManager::PngManager(const std::wstring& libraryPath) {

@@ -46,8 +46,6 @@ bool ReadAll(PngReadProc read, void* user, std::vector<uint8_t>& out) {
     const int32_t chunk = 64 * 1024;
     size_t size = 0;
     while (true) {
-        if (size + chunk > PNGIO_MAX_INPUT_BYTES + size_t(1))
-            return false;
         out.resize(size + chunk);
         int32_t n = read(user, out.data() + size, chunk);
         if (n < 0 || n > chunk)
@@ -55,9 +53,9 @@ bool ReadAll(PngReadProc read, void* user, std::vector<uint8_t>& out) {
         if (n == 0)
             break;
         size += size_t(n);
+        if (size > PNGIO_MAX_INPUT_BYTES)
+            return false;
     }
-    if (size > PNGIO_MAX_INPUT_BYTES)
-        return false;
     out.resize(size);
     return true;
 }

@@ -423,6 +423,15 @@ TEST(PngBadInput, ReadProcedureMisbehaving) {
     lib.free(&data); // an all-zero record is ignored
 }
 
+// Memory committed by the process and its handle count.
+std::pair<size_t, DWORD> Usage() {
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    return {size_t(pmc.PagefileUsage), handles};
+}
+
 TEST(PngBadInput, RepeatedFailuresDoNotLeak) {
     Library lib;
     std::vector<std::vector<uint8_t>> inputs;
@@ -433,27 +442,25 @@ TEST(PngBadInput, RepeatedFailuresDoNotLeak) {
     std::vector<uint8_t> cut = pngtest::Encode(big);
     cut.resize(cut.size() - 30);
     inputs.push_back(cut);
+    const std::vector<uint8_t> good = pngtest::Encode(big);
     auto run = [&](int rounds) {
-        for (int r = 0; r < rounds; ++r)
+        for (int r = 0; r < rounds; ++r) {
             for (auto& in : inputs) {
                 Source src{&in};
                 PngImageData data;
                 Decode(lib, src, data);
             }
-    };
-    auto usage = [] {
-        PROCESS_MEMORY_COUNTERS_EX pmc = {};
-        GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc),
-                             sizeof(pmc));
-        DWORD handles = 0;
-        GetProcessHandleCount(GetCurrentProcess(), &handles);
-        return std::make_pair(size_t(pmc.PrivateUsage), handles);
+            Source src{&good}; // and a success, freed through the library
+            PngImageData data;
+            if (Decode(lib, src, data))
+                lib.free(&data);
+        }
     };
     run(5); // warm-up: the imaging component's own one-time allocations
-    auto before = usage();
+    auto before = Usage();
     run(60);
-    auto after = usage();
-    // One leaked copy of the large image per round would be 60 x 240 KB.
+    auto after = Usage();
+    // One leaked copy of the large image per round would be 60 x 180 KB or more.
     EXPECT_LT(after.first, before.first + 4 * 1024 * 1024);
     EXPECT_LE(after.second, before.second + 8);
 }
