@@ -1,5 +1,6 @@
 // A small window made only of this layer: a background picture, a transparent label, a
-// windowless badge, a child control and a modal dialog, checked on the screen by pixels.
+// windowless badge, a child control and a modal dialog, checked by the pixels each window
+// shows (read from the windows, so other programs' windows on the screen do not matter).
 #include "platform/TBitmap.h"
 #include "platform/TLabel.h"
 #include "platform/TPicture.h"
@@ -86,7 +87,7 @@ const COLORREF kDialog = RGB(236, 236, 228);
 
 struct Seen {
     RECT main{}, dialog{};
-    bool mainEnabled = true;
+    bool mainEnabled = true, dialogAboveMain = false;
     COLORREF background = 0, betweenGlyphs = 0, badgeCentre = 0, badgeCorner = 0, button = 0,
              dialogFace = 0, dialogButton = 0;
     int labelText = 0, buttonText = 0, dialogButtonText = 0;
@@ -129,23 +130,23 @@ private:
         GetWindowRect(main_->Handle(), &seen_.main);
         GetWindowRect(Handle(), &seen_.dialog);
         seen_.mainEnabled = IsWindowEnabled(main_->Handle()) != 0;
-        int mx = seen_.main.left, my = seen_.main.top;
-        seen_.background = ScreenPixel(mx + 300, my + 20);
+        for (HWND w = GetWindow(Handle(), GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+            seen_.dialogAboveMain |= w == main_->Handle();
+        seen_.background = PixelOf(main_->Handle(), 300, 20);
         TRect l = mainLabel_->BoundsRect();
-        seen_.betweenGlyphs = ScreenPixel(mx + l.Left, my + l.Bottom - 1);
+        seen_.betweenGlyphs = PixelOf(main_->Handle(), l.Left, l.Bottom - 1);
         for (int x = l.Left; x < l.Right; ++x)
             for (int y = l.Top; y < l.Bottom; ++y)
-                seen_.labelText += NearWhite(ScreenPixel(mx + x, my + y));
-        seen_.badgeCentre = ScreenPixel(mx + 33, my + 85);
-        seen_.badgeCorner = ScreenPixel(mx + 9, my + 61);
-        seen_.button = ScreenPixel(mx + 252, my + 202);
+                seen_.labelText += NearWhite(PixelOf(main_->Handle(), x, y));
+        seen_.badgeCentre = PixelOf(main_->Handle(), 33, 85);
+        seen_.badgeCorner = PixelOf(main_->Handle(), 9, 61);
+        seen_.button = PixelOf(main_->Handle(), 252, 202);
         for (int x = 250; x < 350; ++x)
-            seen_.buttonText += NearWhite(ScreenPixel(mx + x, my + 205));
-        seen_.dialogFace = ScreenPixel(seen_.dialog.left + 4, seen_.dialog.top + 60);
-        seen_.dialogButton = ScreenPixel(seen_.dialog.left + 132, seen_.dialog.top + 72);
+            seen_.buttonText += NearWhite(PixelOf(main_->Handle(), x, 205));
+        seen_.dialogFace = PixelOf(Handle(), 4, 60);
+        seen_.dialogButton = PixelOf(Handle(), 132, 72);
         for (int x = 130; x < 206; ++x)
-            seen_.dialogButtonText +=
-                NearWhite(ScreenPixel(seen_.dialog.left + x, seen_.dialog.top + 84));
+            seen_.dialogButtonText += NearWhite(PixelOf(Handle(), x, 84));
         std::wstring dir = testenv::EnvVar(L"TP_SHOT_DIR");
         if (!dir.empty()) { // a screenshot to look at, when asked for
             PumpFor(2500);  // the X server gets the windows' pixels a little later
@@ -219,6 +220,7 @@ TEST(DemoForm, ScreenShowsEveryPartInItsPlace) {
     EXPECT_EQ(seen.main.top, (sh - 240) / 2);
     EXPECT_EQ(seen.dialog.left, (sw - 220) / 2);
     EXPECT_FALSE(seen.mainEnabled);
+    EXPECT_TRUE(seen.dialogAboveMain);
     EXPECT_EQ(seen.background, GradientAt(300, 20));
     EXPECT_EQ(seen.betweenGlyphs, GradientAt(title->Left(), title->Top() + title->Height() - 1));
     EXPECT_GT(seen.labelText, 40) << "white title text on the picture";

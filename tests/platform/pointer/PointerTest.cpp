@@ -102,6 +102,13 @@ struct PointerForm {
         MoveTo(20, 20);
         gLog.clear();
     }
+    // Above the windows other tests open meanwhile, so the pointer meets this one.
+    void Show() {
+        ShowAndPaint(form);
+        SetWindowPos(form->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        PumpFor(100);
+    }
     ~PointerForm() {
         delete form;
         MoveTo(20, 20);
@@ -117,7 +124,7 @@ TEST(Pointer, EnterLeaveAndHoverNotifications) {
     pf.listen.Watch(pf.form, "form");
     pf.listen.Watch(child, "child");
     pf.listen.Watch(graphic, "graphic");
-    ShowAndPaint(pf.form);
+    pf.Show();
 
     MoveTo(FX + 70, FY + 70);
     EXPECT_TRUE(PumpUntil([] { return Logged("child enter"); }));
@@ -140,18 +147,19 @@ TEST(Pointer, CaptureKeepsTheControlWhileTheButtonIsHeld) {
     PointerForm pf;
     auto* child = new HoverWindow(pf.form, pf.form, TRect(20, 20, 120, 120), clBlue);
     pf.listen.Watch(child, "child");
-    ShowAndPaint(pf.form);
+    pf.Show();
 
     MoveTo(FX + 50, FY + 50);
     Xdo(L"mousedown 1");
     EXPECT_TRUE(PumpUntil([] { return Logged("child down"); }));
-    EXPECT_TRUE(child->MouseCapture());
+    EXPECT_TRUE(PumpUntil([&] { return child->MouseCapture(); }));
     MoveTo(FX + 400, FY + 300); // far outside the form
     EXPECT_TRUE(PumpUntil([&] { return child->lastMoveX > 300; }));
     EXPECT_EQ(child->lastMoveX, 400 - 20);
     EXPECT_EQ(child->lastMoveY, 300 - 20);
     Xdo(L"mouseup 1");
     EXPECT_TRUE(PumpUntil([] { return Logged("child up"); }));
+    PumpFor(100);
     EXPECT_FALSE(child->MouseCapture());
     EXPECT_FALSE(Logged("child click")) << "released outside: no click";
 
@@ -175,7 +183,7 @@ TEST(Pointer, ClicksGoToTheTopmostWindowlessControl) {
     pf.listen.Watch(b, "b");
     pf.listen.Watch(disabled, "disabled");
     pf.listen.Watch(hidden, "hidden");
-    ShowAndPaint(pf.form);
+    pf.Show();
 
     struct Case {
         int x, y;
@@ -220,7 +228,7 @@ TEST(Pointer, HintShowsWhenThePointerRestsOnAControlWithShowHint) {
     window->SetHint(L"Install");
     window->SetShowHint(true);
     Application->SetHintPause(300);
-    ShowAndPaint(pf.form);
+    pf.Show();
 
     struct Case {
         int x, y;
