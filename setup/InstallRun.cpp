@@ -16,6 +16,7 @@ std::atomic<bool> stopRequested{false};
 // Manual-reset event set by RequestStop; ends the waits of the worker at once.
 HANDLE stopEvent = nullptr;
 HANDLE workerThread = nullptr;
+DWORD workerThreadId = 0;
 
 constexpr DWORD PauseBetweenPackages = 1000;
 
@@ -187,6 +188,9 @@ bool SetupHelper::Running() {
 bool SetupHelper::WaitForWorker(DWORD milliseconds) {
     if (!workerThread)
         return true;
+    // The worker cannot wait for its own end (PackageDone's window work runs on it).
+    if (GetCurrentThreadId() == workerThreadId)
+        return false;
     DWORD start = GetTickCount();
     while (true) {
         DWORD elapsed = GetTickCount() - start;
@@ -220,7 +224,7 @@ void SetupHelper::StartInstall(PackageDoneCallback callback) {
     auto table = std::make_unique<RunTable>();
     if (Packages)
         table->records.assign(Packages, Packages + PackageCount);
-    workerThread = CreateThread(nullptr, 0, WorkerMain, table.get(), 0, nullptr);
+    workerThread = CreateThread(nullptr, 0, WorkerMain, table.get(), 0, &workerThreadId);
     if (workerThread)
         table.release();
 }

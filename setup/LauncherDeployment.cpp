@@ -31,12 +31,6 @@ bool SetStringValue(HKEY key, const wchar_t* name, const std::wstring& value) {
                           bytes) == ERROR_SUCCESS;
 }
 
-// Reads a value that will become part of a path or key; false when missing parts make it unfit.
-bool ReadComplete(const std::wstring& ini, const wchar_t* section, const wchar_t* key,
-                  std::wstring& value) {
-    return ReadIniValue(ini, section, key, value);
-}
-
 // Removes key and its subkeys; false when something could not be removed (the rest stays).
 bool DeleteTree(const std::wstring& key) {
     if (!IsWellFormedKey(key))
@@ -93,11 +87,10 @@ void SetupHelper::WriteSetupInfo(int mode, const std::wstring& value) {
         WriteIniValue(ini, L"FileList", DecimalText(++number).c_str(), SetupInfoFileName);
         WriteIniValue(ini, L"FileList", L"Count", DecimalText(number));
     } else if (mode == SETUPINFO_REGKEY) {
-        std::wstring countText = L"0";
         wchar_t buffer[PATH_BUFFER_UNITS] = {};
         EnsureUnicodeIniFile(ini);
         GetPrivateProfileStringW(L"RegKey", L"Count", L"0", buffer, PATH_BUFFER_UNITS, ini.c_str());
-        countText = buffer;
+        const std::wstring countText = buffer;
         int count = _wtoi(buffer);
         if (count < 0)
             count = 0;
@@ -113,8 +106,8 @@ void SetupHelper::WriteSetupInfo(int mode, const std::wstring& value) {
 bool SetupHelper::RegisterProductKey(const std::wstring& sourceFolder) {
     std::wstring ini, name, version, productKey, versionKey;
     if (!Format520(ini, L"%s\\BruxSetup.ini", {sourceFolder}) ||
-        !ReadComplete(ini, L"Software", L"name", name) ||
-        !ReadComplete(ini, L"Software", L"version", version) || !IsKeyComponent(name) ||
+        !ReadIniValue(ini, L"Software", L"name", name) ||
+        !ReadIniValue(ini, L"Software", L"version", version) || !IsKeyComponent(name) ||
         !IsKeyComponent(version) || !Format520(productKey, L"SOFTWARE\\BRUX\\%s", {name}) ||
         !Format520(versionKey, L"SOFTWARE\\BRUX\\%s\\%s", {name, version}))
         return false;
@@ -155,9 +148,9 @@ bool SetupHelper::RegisterUninstall() {
     std::wstring ini, name, version, executeName;
     if (launcher.empty() || programFiles.empty() ||
         !Format520(ini, L"%s\\%s\\BruxSetup.ini", {exeFolder, launcher}) ||
-        !ReadComplete(ini, L"Software", L"Name", name) ||
-        !ReadComplete(ini, L"Software", L"version", version) ||
-        !ReadComplete(ini, L"LauncherInfo", L"ExecuteName", executeName))
+        !ReadIniValue(ini, L"Software", L"Name", name) ||
+        !ReadIniValue(ini, L"Software", L"version", version) ||
+        !ReadIniValue(ini, L"LauncherInfo", L"ExecuteName", executeName))
         return false;
     std::wstring install = InstallFolder();
     std::wstring command, uninstallerFolder, uninstallerSource, uninstallerTarget, installCopy,
@@ -202,7 +195,7 @@ bool SetupHelper::RegisterInstaller() {
     std::wstring ini, version, versionKey;
     DeleteKeyTree(L"SOFTWARE\\BRUX\\Tidepoint");
     if (!Format520(ini, L"%s\\BruxSetup.ini", {ExecutableFolder()}) ||
-        !ReadComplete(ini, L"Software", L"version", version) || !IsKeyComponent(version) ||
+        !ReadIniValue(ini, L"Software", L"version", version) || !IsKeyComponent(version) ||
         !Format520(versionKey, L"SOFTWARE\\BRUX\\Tidepoint Installer\\%s", {version}))
         return false;
     KeyChain chain;
