@@ -93,7 +93,7 @@ void CopyBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, con
 }
 
 IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect) {
-    const int w = rect.Width(), h = rect.Height();
+    const int w = std::max(0, rect.Width()), h = std::max(0, rect.Height());
     IntMatrixHolder m(h, w);
     if (bitmap->PixelFormat() != pf24bit && bitmap->PixelFormat() != pf32bit)
         bitmap->SetPixelFormat(pf24bit);

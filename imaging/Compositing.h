@@ -28,7 +28,8 @@ void CopyCanvasToBitmap(TCanvas* canvas, TBitmap* dest, const TRect& rect);
 // Copies source's (origin, rect size) area into rect of the canvas (SRCCOPY).
 void CopyBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin);
 // New H x W matrix of trunc(0.299 R + 0.587 G + 0.114 B + 0.5) under rect; formats other
-// than 24/32-bit are made pf24bit first. The caller frees it (FreeIntMatrix, H rows).
+// than 24/32-bit are made pf24bit first. The caller frees it (FreeIntMatrix, H rows). An empty
+// (or inverted) rect gives a table of no rows or no columns.
 IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect);
 // Alpha of each pixel under rect = min(mask, 255) (clamped in the mask too); a 0 entry makes
 // the pixel all-zero. 32-bit bitmaps only.

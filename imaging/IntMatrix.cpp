@@ -2,7 +2,7 @@
 #include <new>
 
 IntMatrix AllocIntMatrix(int rows, int columns) {
-    if (rows <= 0 || columns <= 0)
+    if (rows < 0 || columns < 0)
         throw std::bad_alloc();
     IntMatrix m = new int32_t*[rows]();
     try {

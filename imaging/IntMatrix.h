@@ -5,7 +5,8 @@
 
 using IntMatrix = int32_t**;
 
-// Rows and columns must be positive; contents are undefined. Throws std::bad_alloc.
+// Rows and columns may be 0 (an empty table); contents are undefined. Throws std::bad_alloc
+// (also for a negative size).
 IntMatrix AllocIntMatrix(int rows, int columns);
 // Frees each row, then the row array. A null matrix is ignored.
 void FreeIntMatrix(IntMatrix m, int rows);

@@ -1,5 +1,6 @@
 // Blend arithmetic, clipping, luminance and mask steps of the compositing helpers.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 #include "imaging/Compositing.h"
 #include "platform/TBitmap.h"
@@ -150,6 +151,18 @@ TEST(LuminanceMask, TableOnTwentyFourAndThirtyTwoBit) {
         IntMatrixHolder m(LuminanceMask(&bmp, TRect(1, 1, int(std::size(cases)) + 1, 2)), 1);
         for (size_t i = 0; i < std::size(cases); ++i)
             EXPECT_EQ(m[0][i], cases[i].lum) << i << (pf == pf24bit ? " 24-bit" : " 32-bit");
+    }
+}
+
+TEST(LuminanceMask, EmptyRectangleGivesAnEmptyTable) {
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf32bit);
+    bmp.SetSize(4, 4);
+    for (const TRect& r : {TRect(2, 1, 2, 3), TRect(0, 2, 4, 2), TRect(3, 3, 1, 1)}) {
+        const int rows = std::max(0, r.Height());
+        IntMatrixHolder m(LuminanceMask(&bmp, r), rows);
+        ASSERT_NE(m.Get(), nullptr);
+        SetAlphaFromMask(&bmp, r, m.Get()); // nothing to write
     }
 }
 
