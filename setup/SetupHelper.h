@@ -96,8 +96,9 @@ public:
     // unless set here.
     static void SetExecutableFolder(const std::wstring& folder);
     static std::wstring ExecutableFolder();
-    // 0 when every package succeeded, 3010 when one needs a restart and none failed, 1603 when
-    // any failed. Kept after DestroyInstance.
+    // 0 when every package succeeded (already installed counts), 3010 when one needs a restart
+    // and none failed, 1603 when any failed or the run was stopped before its end. Kept after
+    // DestroyInstance.
     static int RunResult();
     // Asks the worker to end after the step it is in; it waits for no running setup.
     static void RequestStop();
