@@ -5,21 +5,47 @@
 #include <memory>
 
 namespace {
+
 uint8_t* Row(TBitmap* b, int row) {
     return static_cast<uint8_t*>(b->ScanLine(row));
 }
+
+bool Is32Bit(TBitmap* b) {
+    return b->PixelFormat() != pf24bit;
+}
+
+// The part of rect, as local rows [i0, i1) and columns [j0, j1), whose pixels lie inside dest
+// and, from origin, inside source. Callers keep their rectangles inside; this only keeps a
+// wrong rectangle from touching memory outside the pictures.
+struct Inside {
+    int i0, i1, j0, j1;
+};
+Inside InsideOf(const TRect& rect, TBitmap* dest, TBitmap* source, const TPoint& origin) {
+    Inside in{std::max(0, -rect.Top), std::min(rect.Height(), dest->Height() - rect.Top),
+              std::max(0, -rect.Left), std::min(rect.Width(), dest->Width() - rect.Left)};
+    if (source) {
+        in.i0 = std::max(in.i0, -origin.Y);
+        in.i1 = std::min(in.i1, source->Height() - origin.Y);
+        in.j0 = std::max(in.j0, -origin.X);
+        in.j1 = std::min(in.j1, source->Width() - origin.X);
+    }
+    return in;
+}
+
 } // namespace
 
 void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
                       uint8_t constantAlpha) {
     if (dest->PixelFormat() != pf24bit)
         dest->SetPixelFormat(pf24bit);
+    if (!Is32Bit(source))
+        return;
     const double k = constantAlpha / 255.0;
-    const int w = rect.Width(), h = rect.Height();
-    for (int i = 0; i < h; ++i) {
-        const uint8_t* s = Row(source, origin.Y + i) + 4 * origin.X;
-        uint8_t* d = Row(dest, rect.Top + i) + 3 * rect.Left;
-        for (int j = 0; j < w; ++j, s += 4, d += 3) {
+    const Inside in = InsideOf(rect, dest, source, origin);
+    for (int i = in.i0; i < in.i1; ++i) {
+        const uint8_t* s = Row(source, origin.Y + i) + 4 * (origin.X + in.j0);
+        uint8_t* d = Row(dest, rect.Top + i) + 3 * (rect.Left + in.j0);
+        for (int j = in.j0; j < in.j1; ++j, s += 4, d += 3) {
             const double a = s[3] / 255.0;
             const double f = k * a, g = 1.0 - a;
             d[0] = static_cast<uint8_t>(s[0] * f + d[0] * g);
@@ -98,21 +124,27 @@ IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect) {
     if (bitmap->PixelFormat() != pf24bit && bitmap->PixelFormat() != pf32bit)
         bitmap->SetPixelFormat(pf24bit);
     const int size = bitmap->PixelFormat() == pf32bit ? 4 : 3;
+    const Inside in = InsideOf(rect, bitmap, nullptr, TPoint());
     for (int i = 0; i < h; ++i) {
-        const uint8_t* p = Row(bitmap, rect.Top + i) + size * rect.Left;
         int32_t* out = m[i];
-        for (int j = 0; j < w; ++j, p += size)
+        std::fill(out, out + w, 0); // outside the bitmap
+        if (i < in.i0 || i >= in.i1)
+            continue;
+        const uint8_t* p = Row(bitmap, rect.Top + i) + size * (rect.Left + in.j0);
+        for (int j = in.j0; j < in.j1; ++j, p += size)
             out[j] = blend::Luminance(p[2], p[1], p[0]);
     }
     return m.Release();
 }
 
 void SetAlphaFromMask(TBitmap* bitmap, const TRect& rect, IntMatrix mask) {
-    const int w = rect.Width(), h = rect.Height();
-    for (int i = 0; i < h; ++i) {
-        uint8_t* p = Row(bitmap, rect.Top + i) + 4 * rect.Left;
+    if (!Is32Bit(bitmap))
+        return;
+    const Inside in = InsideOf(rect, bitmap, nullptr, TPoint());
+    for (int i = in.i0; i < in.i1; ++i) {
+        uint8_t* p = Row(bitmap, rect.Top + i) + 4 * (rect.Left + in.j0);
         int32_t* m = mask[i];
-        for (int j = 0; j < w; ++j, p += 4) {
+        for (int j = in.j0; j < in.j1; ++j, p += 4) {
             if (m[j] > 255)
                 m[j] = 255;
             p[3] = static_cast<uint8_t>(m[j]);
@@ -123,11 +155,13 @@ void SetAlphaFromMask(TBitmap* bitmap, const TRect& rect, IntMatrix mask) {
 }
 
 void CopyOpaquePixels(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin) {
-    const int w = rect.Width(), h = rect.Height();
-    for (int i = 0; i < h; ++i) {
+    if (!Is32Bit(dest) || !Is32Bit(source))
+        return;
+    const Inside in = InsideOf(rect, dest, source, origin);
+    for (int i = in.i0; i < in.i1; ++i) {
         const uint32_t* s = reinterpret_cast<const uint32_t*>(Row(source, origin.Y + i)) + origin.X;
         uint32_t* d = reinterpret_cast<uint32_t*>(Row(dest, rect.Top + i)) + rect.Left;
-        for (int j = 0; j < w; ++j)
+        for (int j = in.j0; j < in.j1; ++j)
             if (s[j] >> 24)
                 d[j] = s[j];
     }

@@ -9,8 +9,9 @@ class TBitmap;
 class TCanvas;
 
 // Blends the 32-bit source over dest (made pf24bit first): per channel
-// trunc(s * (c/255) * (A/255) + d * (1 - A/255)). No clipping: rect must lie inside dest and
-// the area from origin inside source.
+// trunc(s * (c/255) * (A/255) + d * (1 - A/255)). No clipping of its own: rect belongs inside
+// dest and the area from origin inside source (pixels outside either are left alone; a 24-bit
+// source blends nothing).
 void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
                       uint8_t constantAlpha);
 // AlphaBlendBitmap over all of dest from source (0, 0); source at least as large as dest.
@@ -29,13 +30,13 @@ void CopyCanvasToBitmap(TCanvas* canvas, TBitmap* dest, const TRect& rect);
 void CopyBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin);
 // New H x W matrix of trunc(0.299 R + 0.587 G + 0.114 B + 0.5) under rect; formats other
 // than 24/32-bit are made pf24bit first. The caller frees it (FreeIntMatrix, H rows). An empty
-// (or inverted) rect gives a table of no rows or no columns.
+// (or inverted) rect gives a table of no rows or no columns; entries off the bitmap are 0.
 IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect);
 // Alpha of each pixel under rect = min(mask, 255) (clamped in the mask too); a 0 entry makes
-// the pixel all-zero. 32-bit bitmaps only.
+// the pixel all-zero. 32-bit bitmaps only (a 24-bit one is left alone).
 void SetAlphaFromMask(TBitmap* bitmap, const TRect& rect, IntMatrix mask);
 // Copies each source pixel with non-zero alpha onto dest's pixel at the same place in rect.
-// 32-bit bitmaps, no clipping.
+// 32-bit bitmaps; rect belongs inside both (pixels outside either are left alone).
 void CopyOpaquePixels(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin);
 // True for a null bitmap or one with no width or no height.
 bool IsBitmapEmpty(TBitmap* bitmap);

@@ -234,3 +234,63 @@ TEST(IsBitmapEmpty, NullUnsizedAndSized) {
     b.SetSize(3, 1);
     EXPECT_FALSE(IsBitmapEmpty(&b));
 }
+
+TEST(UnclippedHelpers, RectanglesReachingOutsideTouchOnlyThePicturesInside) {
+    // The in-bounds part behaves as if the rectangle had been cut to it; nothing else moves.
+    struct Case {
+        const char* name;
+        TRect rect;
+        TPoint origin;
+    };
+    const Case cases[] = {{"right and bottom", {3, 2, 9, 7}, {0, 0}},
+                          {"left and top", {-2, -1, 2, 2}, {3, 2}},
+                          {"source edge", {0, 0, 4, 3}, {3, 2}},
+                          {"all outside", {10, 10, 12, 12}, {0, 0}}};
+    for (const Case& c : cases) {
+        TBitmap src, dst, ref;
+        Fill32(src, 5, 4, {200, 150, 100, 255});
+        Px(src, 4, 3)[3] = 0;
+        Fill32(dst, 5, 4, {1, 2, 3, 4});
+        Fill32(ref, 5, 4, {1, 2, 3, 4});
+        TPoint o = c.origin;
+        const TRect cut = ClipBlendRect(c.rect, &ref, &src, o);
+        CopyOpaquePixels(&dst, c.rect, &src, c.origin);
+        if (cut.Right > cut.Left && cut.Bottom > cut.Top)
+            CopyOpaquePixels(&ref, cut, &src, o);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_EQ(*reinterpret_cast<uint32_t*>(Px(dst, x, y)),
+                          *reinterpret_cast<uint32_t*>(Px(ref, x, y)))
+                    << c.name << " copy at " << x << "," << y;
+
+        AlphaBlendBitmap(&dst, c.rect, &src, c.origin, 255);
+        if (cut.Right > cut.Left && cut.Bottom > cut.Top)
+            AlphaBlendBitmap(&ref, cut, &src, o, 255);
+        else
+            ref.SetPixelFormat(pf24bit);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(Px(dst, x, y)[k], Px(ref, x, y)[k]) << c.name << " blend";
+
+        TBitmap alpha;
+        Fill32(alpha, 5, 4, {9, 9, 9, 9});
+        IntMatrixHolder m(std::max(0, c.rect.Height()), std::max(1, c.rect.Width()));
+        for (int i = 0; i < m.Rows(); ++i)
+            std::fill(m[i], m[i] + std::max(1, c.rect.Width()), 77);
+        SetAlphaFromMask(&alpha, c.rect, m.Get());
+        IntMatrixHolder lum(LuminanceMask(&alpha, c.rect), std::max(0, c.rect.Height()));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool under =
+                    x >= c.rect.Left && x < c.rect.Right && y >= c.rect.Top && y < c.rect.Bottom;
+                ASSERT_EQ(Px(alpha, x, y)[3], under ? 77 : 9) << c.name << " alpha";
+                if (under) { // luminance of (9, 9, 9) is 9; entries off the bitmap are 0
+                    ASSERT_EQ(lum[y - c.rect.Top][x - c.rect.Left], 9);
+                }
+            }
+        if (c.rect.Left < 0 && c.rect.Top < 0) {
+            EXPECT_EQ(lum[0][0], 0) << c.name;
+        }
+    }
+}
