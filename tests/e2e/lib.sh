@@ -1,0 +1,125 @@
+# Shared by the end-to-end scripts: a throwaway prefix, a copy of the kit inside it, checks.
+# Environment (set by CTest): TP_WINE_PREFIX, TP_KIT_DIR, TP_SOURCE_DIR, TP_BUILD_DIR, TP_WINE_ROOT.
+set -u
+TOOLS=$TP_SOURCE_DIR/tools
+KIND=$TP_WINE_PREFIX
+FAILS=0
+
+# fresh_prefix NAME: a throwaway copy of the prepared prefix, wineserver stopped on exit.
+fresh_prefix() {
+    export WINEPREFIX="$TP_WINE_ROOT/fresh/$1-$KIND"
+    "$TOOLS/fresh-prefix.sh" "$KIND" "$WINEPREFIX" >/dev/null
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=${EXTRA_OVERRIDES:+;$EXTRA_OVERRIDES}"
+    if [ "$KIND" = win32 ]; then export WINEARCH=win32; else unset WINEARCH; fi
+    trap 'wineserver -k >/dev/null 2>&1; rm -rf "$WINEPREFIX"' EXIT
+}
+
+# Drive C: of the current prefix, as a Unix path.
+drive_c() { echo "$WINEPREFIX/drive_c"; }
+# The Program Files folder the 32-bit installer sees, as a Unix path.
+pf32() { if [ "$KIND" = win64 ]; then echo "$(drive_c)/Program Files (x86)"; else echo "$(drive_c)/Program Files"; fi; }
+pf_native() { echo "$(drive_c)/Program Files"; }
+
+# copy_kit "FOLDER NAME": the built kit copied to C:\FOLDER NAME; prints its Unix path.
+copy_kit() {
+    local dest
+    dest="$(drive_c)/$1"
+    rm -rf "$dest"
+    mkdir -p "$dest"
+    cp -r "$TP_KIT_DIR"/. "$dest"/
+    echo "$dest"
+}
+
+win() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+
+# reg_value KEY NAME [VIEW]: the data of a registry value (VIEW 64 reads the 64-bit view).
+reg_value() {
+    local view=${3:-}
+    win reg query "$1" /v "$2" ${view:+/reg:$view} | awk -v n="$2" '
+        { line=$0; sub(/^[ \t]+/, "", line) }
+        index(line, n " ") == 1 { sub(/^[^ \t]+[ \t]+REG_[A-Z_]+[ \t]*/, "", line); print line; exit }'
+}
+reg_exists() { wine reg query "$1" ${2:+/reg:$2} </dev/null >/dev/null 2>&1; }
+
+# ini_value FILE SECTION KEY: reads an INI file (UTF-16LE with BOM, or ANSI).
+ini_value() {
+    python3 - "$1" "$2" "$3" <<'PY'
+import sys, codecs
+path, section, key = sys.argv[1:4]
+try:
+    raw = open(path, 'rb').read()
+except OSError:
+    sys.exit(0)
+text = raw.decode('utf-16') if raw[:2] in (codecs.BOM_UTF16_LE, codecs.BOM_UTF16_BE) else raw.decode('cp1252')
+cur = None
+for line in text.splitlines():
+    line = line.strip()
+    if line.startswith('[') and line.endswith(']'):
+        cur = line[1:-1].lower()
+    elif cur == section.lower() and '=' in line:
+        k, v = line.split('=', 1)
+        if k.strip().lower() == key.lower():
+            print(v); break
+PY
+}
+
+check() { # check DESCRIPTION ACTUAL EXPECTED
+    if [ "$2" = "$3" ]; then
+        printf 'ok   %s\n' "$1"
+    else
+        printf 'FAIL %s: got [%s], expected [%s]\n' "$1" "$2" "$3"
+        FAILS=$((FAILS + 1))
+    fi
+}
+check_true() { # check_true DESCRIPTION COMMAND...
+    local d=$1; shift
+    if "$@"; then printf 'ok   %s\n' "$d"; else printf 'FAIL %s\n' "$d"; FAILS=$((FAILS + 1)); fi
+}
+finish() {
+    if [ "$FAILS" -eq 0 ]; then echo "all checks passed"; exit 0; fi
+    echo "$FAILS checks failed"; exit 1
+}
+
+# add_package KIT FOLDER NAME VERSION [PACKAGESETUP_LINES] [SILENT_RUN]: a package made from the
+# demo Viewer package, its description file written as UTF-16LE.
+add_package() {
+    local kit=$1 folder=$2 name=$3 version=$4 extra=${5:-} run=${6:-PackageSetup.exe /S}
+    rm -rf "$kit/$folder"
+    cp -r "$kit/Viewer" "$kit/$folder"
+    [ "$run" = "PackageSetup.exe /S" ] || rm -f "$kit/$folder/PackageSetup.exe"
+    python3 - "$kit/$folder/BruxSetup.ini" "$name" "$version" "$folder" "$extra" "$run" <<'PY'
+import sys
+path, name, version, folder, extra, run = sys.argv[1:7]
+lines = ["[Software]", "name=" + name, "version=" + version, "",
+         "[LauncherInfo]", "Path=" + folder, "Icon=TidepointViewer.exe", "ExecuteName=TidepointViewer.exe", "",
+         "[InstallInfo]", "SilentInstallRun=" + run,
+         "Version1RegistryPath=HKEY_LOCAL_MACHINE\\SOFTWARE\\BRUX\\" + name.replace("BRUX ", ""), "",
+         "[PackageSetup]", "Payload=Payload", "Destination=InstallFolder"]
+if extra:
+    key = extra.split("=", 1)[0] + "="
+    hit = [i for i, l in enumerate(lines) if l.startswith(key)]
+    if hit:
+        lines[hit[0]] = extra
+    else:
+        lines.append(extra)
+open(path, "wb").write(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
+PY
+}
+
+# run_code FOLDER PROGRAM [ARGS...]: runs a Windows program in FOLDER, prints its full exit code.
+run_code() {
+    local folder=$1; shift
+    cp "$TP_BUILD_DIR/tests/e2e/fixtures/exitcode.exe" "$(drive_c)/exitcode.exe"
+    (cd "$folder" && timeout 240 wine 'C:\exitcode.exe' "$@" </dev/null 2>/dev/null | tr -d '\r')
+}
+
+# expected_entries KIT: names of the kit's packages that get a launcher entry (all but the launcher
+# and the package that the demo's probe refuses), sorted, "|"-separated.
+expected_entries() {
+    local f
+    for f in "$1"/*/BruxSetup.ini; do
+        case "$(basename "$(dirname "$f")")" in Launcher|Mobile|Broken|Missing) continue ;; esac
+        ini_value "$f" Software name
+    done | sort | tr '\n' '|'
+}
