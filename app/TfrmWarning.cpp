@@ -16,6 +16,7 @@
 #include "platform/TPicture.h"
 
 TfrmWarning* frmWarning = nullptr;
+bool (*RestartStarter)() = StartRestart;
 
 namespace {
 constexpr TColor TEXT_COLOR = 0x444444;
@@ -118,7 +119,7 @@ void TfrmWarning::OkButtonClick(TObject* Sender) {
     if (Sender != OkButton)
         return;
     if (!RestartLaterBox->Checked()) {
-        StartRestart();
+        RestartStarter();
         SetModalResult(mrOk);
     } else {
         SetModalResult(mrCancel);

@@ -32,3 +32,5 @@ extern TfrmWarning* frmWarning;
 
 // Starts the system's restart through the system folder's cmd.exe; false when it did not start.
 bool StartRestart();
+// What OK calls to restart: StartRestart, unless a test puts an observer in its place.
+extern bool (*RestartStarter)();
