@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Layout.h"
@@ -220,6 +221,55 @@ private:
 
 inline RECT BoundsOf(const TControl* c) {
     return RECT{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+}
+
+// Columns [first, last] holding pixels of exactly colour c when text is drawn alone, on white,
+// in font at x = 0 (fully covered pixels of anti-aliased text keep the font's colour).
+inline std::pair<int, int> InkColumnsAlone(HFONT font, const std::wstring& text, COLORREF c) {
+    const int w = 1200, h = 60;
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, dib);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextColor(dc, c);
+    SetBkMode(dc, TRANSPARENT);
+    RECT r{0, 0, w, h};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_NOPREFIX | DT_SINGLELINE);
+    GdiFlush();
+    const auto* p = static_cast<const DWORD*>(bits);
+    const DWORD want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    int first = -1, last = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((p[y * w + x] & 0xFFFFFF) == want) {
+                if (first < 0 || x < first)
+                    first = x;
+                last = std::max(last, x);
+            }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(dib);
+    DeleteDC(dc);
+    return {first, last};
+}
+
+// A label's text is on the window whole: the pixels of its colour around the label span the
+// same columns as the text drawn alone in its font, counted from the label's left edge.
+inline void ExpectWholeText(const WindowPixels& px, TControl* label) {
+    const COLORREF c = label->Font()->Color();
+    const auto alone = InkColumnsAlone(label->Font()->Handle(), label->Caption(), c);
+    const RECT b = BoundsOf(label);
+    const RECT around{b.left - 8, b.top - 3, b.right + 40, b.bottom + 3};
+    const std::vector<POINT> ink = px.Where(c, around);
+    ASSERT_FALSE(ink.empty()) << "no text of " << testing::PrintToString(label->Caption());
+    const RECT drawn = wintest::Bounds(ink);
+    EXPECT_EQ(drawn.left - b.left, alone.first) << testing::PrintToString(label->Caption());
+    EXPECT_EQ(drawn.right - 1 - b.left, alone.second)
+        << "text cut short or moved: " << testing::PrintToString(label->Caption());
 }
 
 // Colour of a 32-bit skin pixel with straight alpha: (b, g, r, a) bytes.

@@ -117,20 +117,8 @@ TEST_F(MainWindowTest, TextsArePaintedInTheirColoursWhereTheirLabelsAre) {
     for (int i = 0; i < 3; ++i)
         for (TControl* c : {l->NameLabels[i], l->VersionLabels[i], l->StatusLabels[i]})
             labels.push_back(c);
-    for (TControl* label : labels) {
-        const RECT b = BoundsOf(label);
-        const COLORREF c = label->Font()->Color();
-        const std::vector<POINT> inside = px.Where(c, b);
-        EXPECT_GE(inside.size(), 10u)
-            << "text of \"" << testing::PrintToString(label->Caption()) << "\" in its colour";
-        // Nothing of that colour just around the label: the text is where the label says.
-        const RECT around{b.left - 6, b.top - 3, b.right + 6, b.bottom + 3};
-        EXPECT_EQ(px.Where(c, around).size(), inside.size())
-            << testing::PrintToString(label->Caption());
-        // The text reaches the label's right part: it is not cut short.
-        const RECT right{b.right - 8, b.top, b.right, b.bottom};
-        EXPECT_FALSE(px.Where(c, right).empty()) << testing::PrintToString(label->Caption());
-    }
+    for (TControl* label : labels)
+        ExpectWholeText(px, label);
     // No percentage before the first progress update.
     EXPECT_TRUE(px.Where(0x02B559, RECT{540, 255, 620, 290}).empty());
 }
