@@ -63,8 +63,9 @@ TEST_F(PromptTest, ControlsSitAtTheirPlacesAndTheTextsAreWhole) {
         EXPECT_EQ(p.control->Left(), p.left) << p.what;
         EXPECT_EQ(p.control->Top(), p.top) << p.what;
         EXPECT_EQ(p.control->Caption(), p.caption) << p.what;
-        if (p.control != prompt->Background)
+        if (p.control != prompt->Background) {
             EXPECT_EQ(p.control->Font()->Color(), p.color) << p.what;
+        }
     }
     EXPECT_EQ(prompt->OkButton->Hint(), L"OK");
     EXPECT_FALSE(prompt->RestartLaterBox->Checked());
