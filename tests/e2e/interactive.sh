@@ -4,6 +4,7 @@
 # (the system's shutdown program is a stand-in that records how it was called).
 source "$(dirname "$0")/lib.sh"
 EXTRA_OVERRIDES="shutdown.exe=n"
+own_display
 fresh_prefix interactive
 kit=$(copy_kit "Kit 100% a&b (x) 'q' ^c")
 if [ "$KIND" = win64 ]; then sys="$(drive_c)/windows/syswow64"; else sys="$(drive_c)/windows/system32"; fi

@@ -12,7 +12,27 @@ fresh_prefix() {
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=${EXTRA_OVERRIDES:+;$EXTRA_OVERRIDES}"
     if [ "$KIND" = win32 ]; then export WINEARCH=win32; else unset WINEARCH; fi
-    trap 'wineserver -k >/dev/null 2>&1; rm -rf "$WINEPREFIX"' EXIT
+    trap cleanup EXIT
+}
+
+OWN_XVFB=""
+cleanup() {
+    wineserver -k >/dev/null 2>&1
+    rm -rf "$WINEPREFIX"
+    [ -n "$OWN_XVFB" ] && kill "$OWN_XVFB" 2>/dev/null
+}
+
+# own_display: an X server of the test's own (before fresh_prefix), so no other test's window or
+# pointer movement gets in the way.
+own_display() {
+    local f
+    f=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$f" >/dev/null 2>&1 &
+    OWN_XVFB=$!
+    for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.05; done
+    export DISPLAY=":$(head -n1 "$f")"
+    rm -f "$f"
+    trap cleanup EXIT
 }
 
 # Drive C: of the current prefix, as a Unix path.

@@ -7,7 +7,9 @@
 #include "tests/support/TestEnv.h"
 
 namespace {
-std::wstring Exe() { return testenv::KitDir() + L"TidepointSetup.exe"; }
+std::wstring Exe() {
+    return testenv::KitDir() + L"TidepointSetup.exe";
+}
 } // namespace
 
 TEST(Executable, ManifestAsksForAdministratorAndDeclaresX86) {
@@ -21,8 +23,9 @@ TEST(Executable, ManifestAsksForAdministratorAndDeclaresX86) {
     EXPECT_NE(manifest.find("level=\"requireAdministrator\""), std::string::npos);
     EXPECT_NE(manifest.find("processorArchitecture=\"x86\""), std::string::npos);
     // Windows 7, 8, 8.1 and 10/11
-    for (const char* id : {"35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
-                           "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"})
+    for (const char* id :
+         {"35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
+          "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"})
         EXPECT_NE(manifest.find(id), std::string::npos) << id;
 }
 
@@ -54,10 +57,9 @@ TEST(Executable, ImportsOnlySystemDlls) {
     EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
     const auto& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(dir.VirtualAddress, 0u);
-    const std::vector<std::string> allowed = {"kernel32.dll", "user32.dll",   "gdi32.dll",
-                                              "advapi32.dll", "shell32.dll",  "ole32.dll",
-                                              "oleaut32.dll", "shlwapi.dll",  "msvcrt.dll",
-                                              "imm32.dll",    "comdlg32.dll"};
+    const std::vector<std::string> allowed = {
+        "kernel32.dll", "user32.dll",  "gdi32.dll",  "advapi32.dll", "shell32.dll", "ole32.dll",
+        "oleaut32.dll", "shlwapi.dll", "msvcrt.dll", "imm32.dll",    "comdlg32.dll"};
     for (auto imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
          imp->Name != 0; ++imp) {
         std::string name = reinterpret_cast<const char*>(base + imp->Name);
@@ -71,16 +73,48 @@ TEST(Executable, ImportsOnlySystemDlls) {
     FreeLibrary(m);
 }
 
-TEST(Executable, StartsAndEnds) {
+namespace {
+struct WindowSearch {
+    DWORD pid;
+    HWND found;
+};
+BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lp) {
+    auto* search = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t title[64] = {};
+    GetWindowTextW(hwnd, title, 64);
+    if (pid == search->pid && IsWindowVisible(hwnd) &&
+        std::wstring(title) == L"Install Tidepoint Software") {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+// The installer opens its main window and ends with exit code 0 when that window is closed.
+TEST(Executable, StartsShowsItsWindowAndEnds) {
     std::wstring cmd = L"\"" + Exe() + L"\"";
     STARTUPINFOW si{sizeof(si)};
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcessW(Exe().c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &si, &pi));
+                               testenv::KitDir().c_str(), &si, &pi));
+    WindowSearch search{pi.dwProcessId, nullptr};
+    for (int i = 0; i < 300 && !search.found; ++i) {
+        if (WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+    }
+    EXPECT_NE(search.found, nullptr);
+    if (search.found)
+        PostMessageW(search.found, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
     DWORD code = 99;
     GetExitCodeProcess(pi.hProcess, &code);
     EXPECT_EQ(code, 0u);
+    if (code == STILL_ACTIVE)
+        TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
 }

@@ -49,8 +49,8 @@ TEST(WindowLevel, PaintedPatternReadsBack) {
     wc.lpszClassName = L"TidepointBenchPattern";
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     ASSERT_NE(RegisterClassW(&wc), 0);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Bench pattern", WS_POPUP | WS_VISIBLE,
-                                100, 100, 100, 40, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Bench pattern", WS_POPUP | WS_VISIBLE, 100,
+                                100, 100, 40, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(hwnd, nullptr);
     UpdateWindow(hwnd);
     MSG m;
