@@ -67,4 +67,23 @@ if [ -f "$restart_record" ]; then
     check "restart command" "$(sed -n 1p <<<"$record" | grep -o -- '-r -t 0')" "-r -t 0"
     check "the shutdown program runs in the system folder" "$(sed -n 2p <<<"$record" | tr 'A-Z' 'a-z')" 'c:\windows\system32'
 fi
+
+# Close pressed while a run is going: the program ends at once and cleanly, what it wrote is whole.
+add_package "$kit" Late1 "BRUX Tidepoint Late One" 1.0
+add_package "$kit" Late2 "BRUX Tidepoint Late Two" 1.0
+(cd "$kit" && wine 'C:\exitcode.exe' TidepointSetup.exe </dev/null 2>/dev/null | tr -d '\r' >"$WINEPREFIX/code.txt") &
+runner=$!
+main=$(find_window "Install Tidepoint Software" 60)
+sleep 1
+click_at "$main" $((462 + bw / 2)) $((290 + bh / 2))
+sleep 0.3
+click_at "$main" $((577 + xw / 2)) $((10 + xh / 2))
+for _ in $(seq 150); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
+check_true "Close during a run ends the program" test -z "$(kill -0 "$runner" 2>/dev/null && echo running)"
+wait "$runner"
+check "exit code after Close during a run" "$(cat "$WINEPREFIX/code.txt")" 0
+count=$(ini_value "$ini" TidepointLauncher Count)
+whole=yes
+for n in $(seq "$count"); do [ -n "$(ini_value "$ini" "$n" Link)" ] || whole=no; done
+check "every recorded entry is whole" "$whole" yes
 finish
