@@ -32,6 +32,7 @@ void TApplication::Run() {
         mainForm_->Show();
     while (!terminated_)
         HandleMessage();
+    terminated_ = false; // the loop is over; a later loop (a test's) starts afresh
 }
 
 bool TApplication::ProcessMessage(MSG& Msg) {

@@ -36,6 +36,8 @@ public:
     void ProcessMessages();
     // Handles one message, or waits for the next one when none is waiting.
     void HandleMessage();
+    // Ends Run (WM_QUIT). Terminated holds from the quit message until Run returns; modal
+    // loops end with mrCancel meanwhile.
     void Terminate();
     bool Terminated() const { return terminated_; }
 

@@ -343,3 +343,137 @@ TEST(ControlTree, GetParentFormFindsTheOuterOrTheNearestForm) {
     panel.SetParent(nullptr);
     onOrphan.SetParent(nullptr);
 }
+
+namespace {
+
+// The box around the dark pixels a form shows within R.
+TRect InkBox(HWND hwnd, TRect R) {
+    TRect box(R.Right, R.Bottom, R.Left, R.Top);
+    for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x)
+            if (GetGValue(PixelOf(hwnd, x, y)) < 100) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x + 1);
+                box.Bottom = std::max(box.Bottom, y + 1);
+            }
+    return box;
+}
+
+} // namespace
+
+TEST(ControlTree, LabelPlacesItsTextByAlignmentAndLayout) {
+    struct Case {
+        TAlignment alignment;
+        TTextLayout layout;
+        int column, row; // 0 start, 1 middle, 2 end of the label, for the text's centre
+    } cases[] = {
+        {taLeftJustify, tlTop, 0, 0},
+        {taCenter, tlCenter, 1, 1},
+        {taRightJustify, tlBottom, 2, 2},
+        {taRightJustify, tlTop, 2, 0},
+    };
+    for (const Case& c : cases) {
+        TForm* form = ShownForm(TRect(30, 30, 250, 130), clWhite);
+        auto* label = new TLabel(form);
+        label->SetParent(form);
+        label->SetAutoSize(false);
+        label->SetBounds(10, 10, 180, 60);
+        label->SetColor(clWhite);
+        label->Font()->SetName(L"Tahoma");
+        label->Font()->SetHeight(-12);
+        label->Font()->SetColor(clBlack);
+        label->SetAlignment(c.alignment);
+        label->SetLayout(c.layout);
+        label->SetCaption(L"HHH");
+        ShowAndPaint(form);
+        TRect ink = InkBox(form->Handle(), label->BoundsRect());
+        ASSERT_LT(ink.Left, ink.Right) << "some text is drawn";
+        int cx = (ink.Left + ink.Right) / 2 - 10, cy = (ink.Top + ink.Bottom) / 2 - 10;
+        EXPECT_EQ(cx * 3 / 180, c.column) << "alignment " << c.alignment;
+        EXPECT_EQ(cy * 3 / 60, c.row) << "layout " << c.layout;
+        delete form;
+    }
+}
+
+namespace {
+
+struct KeyLog : TObject {
+    std::vector<std::string> events;
+    void Enter(TObject*) { events.push_back("enter"); }
+    void Exit(TObject*) { events.push_back("exit"); }
+    void Down(TObject*, unsigned short& Key, TShiftState) {
+        events.push_back("down " + std::to_string(Key));
+    }
+    void Press(TObject*, wchar_t& Key) {
+        events.push_back("press " + std::to_string(Key));
+        if (Key == L'x')
+            Key = 0; // swallowed
+    }
+};
+
+class KeyTarget : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<int> keysAfterHandler;
+
+protected:
+    void KeyPress(wchar_t& Key) override {
+        TCustomControl::KeyPress(Key); // the handler first; it may change the key
+        keysAfterHandler.push_back(Key);
+    }
+};
+
+} // namespace
+
+TEST(ControlTree, KeysReachTheFocusedControlAndTabMovesAlongTheTabStops) {
+    TForm* form = ShownForm(TRect(30, 30, 230, 130));
+    KeyLog log;
+    KeyTarget* first = new KeyTarget(form);
+    TCustomControl* skipped = new TCustomControl(form);
+    TCustomControl* second = new TCustomControl(form);
+    int x = 0;
+    for (TCustomControl* c : {static_cast<TCustomControl*>(first), skipped, second}) {
+        c->SetParent(form);
+        c->SetBounds(x += 40, 10, 30, 30);
+    }
+    first->SetTabStop(true);
+    second->SetTabStop(true);
+    first->SetOnKeyDown(TKeyEvent(&log, &KeyLog::Down));
+    first->SetOnKeyPress(TKeyPressEvent(&log, &KeyLog::Press));
+    first->SetOnExit(TNotifyEvent(&log, &KeyLog::Exit));
+    second->SetOnEnter(TNotifyEvent(&log, &KeyLog::Enter));
+    ShowAndPaint(form);
+
+    first->SetFocus();
+    ASSERT_TRUE(first->Focused());
+    PostMessageW(first->Handle(), WM_KEYDOWN, 'A', 0); // translated into the character 'a'
+    Application->ProcessMessages();
+    PostMessageW(first->Handle(), WM_CHAR, L'x', 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(first->keysAfterHandler, (std::vector<int>{L'a', 0}));
+
+    PostMessageW(first->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    Application->ProcessMessages();
+    EXPECT_TRUE(second->Focused()) << "the control without TabStop is passed over";
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"down 65", "press 97", "press 120", "exit", "enter"}));
+    PostMessageW(second->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    Application->ProcessMessages();
+    EXPECT_TRUE(first->Focused()) << "and round again";
+    delete form;
+}
+
+TEST(ControlTree, MovingTheWindowFromOutsideUpdatesTheBounds) {
+    // The system moves the window itself when it is dragged (WM_SYSCOMMAND): the control's
+    // Left and Top follow the window.
+    TForm* form = ShownForm(TRect(30, 30, 230, 130));
+    ShowAndPaint(form);
+    SetWindowPos(form->Handle(), nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(form->BoundsRect(), TRect(300, 200, 500, 300));
+    auto* child = new SolidWindow(form, form, TRect(10, 10, 50, 50), clRed);
+    child->Handle();
+    MoveWindow(child->Handle(), 20, 25, 40, 40, TRUE);
+    EXPECT_EQ(child->BoundsRect(), TRect(20, 25, 60, 65));
+    delete form;
+}

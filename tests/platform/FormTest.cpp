@@ -214,8 +214,10 @@ TEST(Form, WorkerCallRunsOnTheUiThreadDuringAModalLoopAndCanEndIt) {
     std::atomic<DWORD> ranOn{0};
     std::atomic<bool> delivered{false};
     std::thread worker([&] {
-        while (!dlg.Modal())
+        for (int i = 0; i < 1000 && !dlg.Modal(); ++i)
             Sleep(5);
+        if (!dlg.Modal())
+            return; // nobody would take the call
         Sleep(50);
         delivered = UiThread::Synchronize([&] {
             ranOn = GetCurrentThreadId();
@@ -297,6 +299,44 @@ TEST(Form, CaptionIsTheWindowTitle) {
     EXPECT_STREQ(buf, L"Warning");
 }
 
+TEST(Application, ProcessMessagesHandlesWhatIsWaitingAndReturns) {
+    TForm f(nullptr);
+    int seen = 0;
+    struct Counter : TObject {
+        int* n;
+        void Click(TObject*) { ++*n; }
+    } counter;
+    counter.n = &seen;
+    f.SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    for (int i = 0; i < 3; ++i) {
+        PostMessageW(f.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(f.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(seen, 3);
+}
+
+TEST(Application, ExceptionInAMessageHandlerIsReportedAndTheLoopGoesOn) {
+    ReportsHooked hook;
+    TForm f(nullptr);
+    struct Thrower : TObject {
+        int clicks = 0;
+        void Click(TObject*) {
+            if (++clicks == 1)
+                throw EFOpenError(L"Cannot open file \"background.png\"");
+        }
+    } thrower;
+    f.SetOnClick(TNotifyEvent(&thrower, &Thrower::Click));
+    for (int i = 0; i < 2; ++i) {
+        PostMessageW(f.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(f.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(thrower.clicks, 2);
+    EXPECT_EQ(hook.reports.messages,
+              std::vector<std::wstring>{L"Cannot open file \"background.png\""});
+}
+
 TEST(Application, RunShowsTheMainFormAndEndsWhenItCloses) {
     struct Case {
         bool showMainForm;
@@ -318,27 +358,10 @@ TEST(Application, RunShowsTheMainFormAndEndsWhenItCloses) {
         main->Handle();
         Application->Run();
         closer.join();
-        EXPECT_TRUE(Application->Terminated());
+        EXPECT_FALSE(Application->Terminated()) << "ready for the next loop";
         EXPECT_EQ(visibleInRun, c.showMainForm);
         EXPECT_FALSE(IsWindowVisible(main->Handle()));
         delete main;
     }
     Application->SetShowMainForm(true);
-}
-
-TEST(Application, ProcessMessagesHandlesWhatIsWaitingAndReturns) {
-    TForm f(nullptr);
-    int seen = 0;
-    struct Counter : TObject {
-        int* n;
-        void Click(TObject*) { ++*n; }
-    } counter;
-    counter.n = &seen;
-    f.SetOnClick(TNotifyEvent(&counter, &Counter::Click));
-    for (int i = 0; i < 3; ++i) {
-        PostMessageW(f.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        PostMessageW(f.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    }
-    Application->ProcessMessages();
-    EXPECT_EQ(seen, 3);
 }
