@@ -1,0 +1,116 @@
+// The main form as the entry point creates it: FormCreate on a catalogue of the kit's packages,
+// and the end-of-run message showing the prompt once.
+#include <gtest/gtest.h>
+
+#include "AppWindow.h"
+#include "app/TfrmWarning.h"
+#include "controls/GsCheckBox.h"
+#include "setup/LayoutLink.h"
+
+using namespace apptest;
+
+namespace {
+
+bool NoRestart() {
+    return true;
+}
+
+class FormCreateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseLanguage(L"en");
+        Application->Initialize();
+        // Packages from the copied kit folders; no support library of its own lies there, so no
+        // driver service is installed.
+        SetupHelper::SetExecutableFolder(ExeFolder() + L"catalogue\\");
+        RestartStarter = NoRestart;
+    }
+    void TearDown() override {
+        Layout::DestroyInstance();
+        SetupHelper::DestroyInstance();
+        delete frmWarning;
+        frmWarning = nullptr;
+        delete frmInstallTidepoint;
+        frmInstallTidepoint = nullptr;
+        RestartStarter = StartRestart;
+        PackageCount = 0;
+        wintest::Pump();
+    }
+    ScreenLock lock;
+};
+
+TEST_F(FormCreateTest, BuildsTheWindowWithOneRowPerSupportedPackage) {
+    Application->CreateForm(frmInstallTidepoint);
+    ASSERT_NE(frmInstallTidepoint, nullptr);
+    Layout* l = Layout::Existing();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(frmInstallTidepoint->Caption(), L"Install Tidepoint Software");
+    EXPECT_EQ(frmInstallTidepoint->BorderStyle(), bsNone);
+    EXPECT_EQ(frmInstallTidepoint->ClientWidth(), 620);
+    EXPECT_EQ(SetupHelper::MainWindow(), frmInstallTidepoint->Handle());
+
+    // Viewer and Server suit this computer; Mobile (another processor) is left out.
+    ASSERT_EQ(PackageCount, 2);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < PackageCount; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(l->NameLabels[i], nullptr);
+        EXPECT_EQ(l->NameLabels[i]->Caption(), Packages[i].Name);
+        EXPECT_EQ(l->VersionLabels[i]->Caption(), L"1.0");
+        EXPECT_EQ(l->StatusLabels[i]->Top(), 57 + 22 * i);
+        const std::wstring state = l->StatusLabels[i]->Caption();
+        EXPECT_TRUE(state == L"Installed" || state == L"Not Installed")
+            << testing::PrintToString(state);
+        names.push_back(Packages[i].Name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L"BRUX Tidepoint Server", L"BRUX Tidepoint Viewer"}));
+    EXPECT_EQ(l->NameLabels[2], nullptr);
+    EXPECT_TRUE(l->InstallButton != nullptr && l->ProgressFrame != nullptr &&
+                l->PercentLabel != nullptr);
+}
+
+TEST_F(FormCreateTest, EndOfRunShowsThePromptOnceAndFreesIt) {
+    Application->CreateForm(frmInstallTidepoint);
+    Application->CreateForm(frmWarning);
+    ASSERT_NE(frmWarning, nullptr);
+    frmInstallTidepoint->Show();
+    ASSERT_TRUE(Settle(frmInstallTidepoint->Handle()));
+    const HWND main = frmInstallTidepoint->Handle();
+    const HWND prompt = frmWarning->Handle();
+    TfrmWarning* shown = frmWarning;
+
+    // The engine sends the message from its worker and stays blocked until the prompt closed.
+    std::atomic<bool> returned{false};
+    std::wstring message;
+    std::thread worker([&] {
+        SendMessageW(main, WM_INSTALL_FINISHED, 0, 0);
+        returned = true;
+    });
+    std::thread driver([&] {
+        for (int i = 0; i < 500 && !IsWindowVisible(prompt); ++i)
+            Sleep(10);
+        SetWindowPos(prompt, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        Sleep(300);
+        message = shown->MessageLabel->Caption();
+        EXPECT_FALSE(returned.load()) << "the worker went on while the prompt was open";
+        wintest::pointer::Xdotool(L"mousemove " + ScreenXY(prompt, 36, 115) +
+                                  L" sleep 0.3 click 1 sleep 0.3 mousemove " +
+                                  ScreenXY(prompt, 237 + 100, 152 + 16) + L" sleep 0.3 click 1");
+    });
+    EXPECT_TRUE(wintest::PumpUntil([&] { return returned.load(); }, 15000));
+    driver.join();
+    if (!returned)
+        PostMessageW(prompt, WM_CLOSE, 0, 0);
+    worker.join();
+    EXPECT_EQ(message, L"Install Sucessful! Computer will be restart now.");
+    EXPECT_EQ(frmWarning, nullptr) << "the prompt is freed after it was shown";
+    EXPECT_FALSE(IsWindow(prompt));
+
+    // A second end-of-run message shows nothing.
+    EXPECT_EQ(SendMessageW(main, WM_INSTALL_FINISHED, 0, 0), 0);
+    EXPECT_EQ(frmWarning, nullptr);
+}
+
+} // namespace
