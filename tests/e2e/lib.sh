@@ -106,7 +106,7 @@ finish() {
 add_package() {
     local kit=$1 folder=$2 name=$3 version=$4 extra=${5:-} run=${6:-PackageSetup.exe /S}
     rm -rf "$kit/$folder"
-    cp -r "$kit/Viewer" "$kit/$folder"
+    cp -r "$TP_KIT_DIR/Viewer" "$kit/$folder"
     [ "$run" = "PackageSetup.exe /S" ] || rm -f "$kit/$folder/PackageSetup.exe"
     python3 - "$kit/$folder/BruxSetup.ini" "$name" "$version" "$folder" "$extra" "$run" <<'PY'
 import sys

@@ -67,6 +67,13 @@ check "second run: Count" "$(ini_value "$ini" TidepointLauncher Count)" "$count"
 names=$(for n in $(seq $((count + 2))); do ini_value "$ini" $n Name; done | sort | tr '\n' '|')
 check "failed packages get no entry" "$names" "$want"
 
+# Skins that cannot be opened never stop the silent course: it installs and ends by itself.
+bare="$(drive_c)/Kit without skins"
+mkdir -p "$bare" && cp -r "$kit/TidepointSetup.exe" "$kit/pngio.dll" "$kit/LangFiles" "$kit/IsSupported.dll" "$kit/BruxSetup.ini" "$bare/"
+add_package "$bare" Extra "BRUX Tidepoint Extra" 1.0
+check "no skins: exit code" "$(run_code "$bare" TidepointSetup.exe -s)" 0
+check_true "no skins: the package was installed" reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Extra\1.0' 32
+
 # Silent with no package at all ends at once with 0.
 empty="$(drive_c)/Empty kit"
 mkdir -p "$empty" && cp -r "$kit/TidepointSetup.exe" "$kit/pngio.dll" "$kit/Resource" "$kit/LangFiles" "$empty/"
