@@ -105,6 +105,8 @@ void TApplication::ShowException(const Exception& E) {
         onShowException_(this, E);
         return;
     }
+    if (quiet_)
+        return;
     std::wstring text = E.Message();
     if (!text.empty() && text.back() != L'.')
         text += L'.';

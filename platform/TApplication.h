@@ -57,6 +57,9 @@ public:
     // the stop icon. With OnShowException assigned, that handler is called instead and no
     // box is shown (a run without a user, or a test).
     void ShowException(const Exception& E);
+    // Quiet: no box at all (a run without a user); OnShowException still hears of it.
+    bool Quiet() const { return quiet_; }
+    void SetQuiet(bool Value) { quiet_ = Value; }
     TExceptionEvent OnShowException() const { return onShowException_; }
     void SetOnShowException(TExceptionEvent Value) { onShowException_ = Value; }
     // Reports the exception being handled (call inside a catch block); one that is not an
@@ -89,6 +92,7 @@ private:
     bool terminated_ = false;
     bool mainFormOnTaskBar_ = false;
     bool showMainForm_ = true;
+    bool quiet_ = false;
     std::wstring title_;
     TExceptionEvent onShowException_;
     std::unique_ptr<UiThread> uiThread_;

@@ -1,5 +1,7 @@
 #include "platform/TLabel.h"
 #include "platform/Handles.h"
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -15,6 +17,41 @@ TRect MeasureText(TFont* Font, const std::wstring& Text, TRect Bounds, UINT Flag
     if (Text.empty())
         r.right = r.left;
     return TRect(r);
+}
+
+// One past the rightmost column the text's glyphs actually ink, drawn at x 0 on one line.
+// Glyphs may reach beyond the advance widths that DT_CALCRECT adds up (overhanging or
+// differently rounded glyphs); a label that stops at the advance would cut them off.
+int InkRight(TFont* Font, const std::wstring& Text, int Advance, int LineHeight) {
+    if (Text.empty() || LineHeight <= 0)
+        return 0;
+    int w = Advance + 2 * LineHeight;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -LineHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    UniqueBitmap dib(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib || !bits)
+        return Advance;
+    HGDIOBJ oldBmp = SelectObject(dc.get(), dib.get());
+    HGDIOBJ oldFont = SelectObject(dc.get(), Font->Handle());
+    SetTextColor(dc.get(), RGB(255, 255, 255));
+    SetBkMode(dc.get(), TRANSPARENT);
+    RECT r{0, 0, w, LineHeight};
+    DrawTextW(dc.get(), Text.c_str(), static_cast<int>(Text.size()), &r,
+              DT_NOCLIP | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    GdiFlush();
+    int right = 0;
+    const auto* px = static_cast<const std::uint32_t*>(bits);
+    for (int y = 0; y < LineHeight; ++y)
+        for (int x = w - 1; x >= right; --x)
+            if (px[y * w + x] & 0xFFFFFF) {
+                right = x + 1;
+                break;
+            }
+    SelectObject(dc.get(), oldFont);
+    SelectObject(dc.get(), oldBmp);
+    return right;
 }
 
 } // namespace
@@ -70,7 +107,7 @@ bool TLabel::CanAutoSize(int& NewWidth, int& NewHeight) {
     TRect r = MeasureText(Font(), Caption(), TRect(0, 0, wordWrap_ ? NewWidth : 0x7FFF, 0),
                           TextFlags() & ~static_cast<UINT>(DT_RIGHT | DT_CENTER));
     if (!wordWrap_)
-        NewWidth = r.Width();
+        NewWidth = std::max(r.Width(), InkRight(Font(), Caption(), r.Width(), r.Height()));
     NewHeight = r.Height();
     return true;
 }

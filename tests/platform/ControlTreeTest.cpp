@@ -477,3 +477,68 @@ TEST(ControlTree, MovingTheWindowFromOutsideUpdatesTheBounds) {
     EXPECT_EQ(child->BoundsRect(), TRect(20, 25, 60, 65));
     delete form;
 }
+
+namespace {
+
+// The rightmost inked column of Text drawn alone, unclipped, in Font at x 0.
+int InkRightAlone(TFont* Font, const std::wstring& Text) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 600, 60);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    RECT all{0, 0, 600, 60};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HGDIOBJ oldFont = SelectObject(dc, Font->Handle());
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, Text.c_str(), -1, &all, DT_NOCLIP | DT_SINGLELINE | DT_NOPREFIX);
+    int right = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 600; ++x)
+            if (GetGValue(GetPixel(dc, x, y)) < 200)
+                right = std::max(right, x);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return right;
+}
+
+} // namespace
+
+TEST(ControlTree, AutoSizedLabelShowsItsWholeCaption) {
+    // Made the way the installer's factory and layout make their labels.
+    for (const wchar_t* text : {L"Install Sucessful! Computer will be restart now.",
+                                L"Nicht installiert", L"Restart later.", L"Not Installed"}) {
+        TForm* form = ShownForm(TRect(20, 20, 620, 120), clWhite);
+        ShowAndPaint(form);
+        auto* label = new TLabel(form);
+        label->Font()->SetName(L"Verdana");
+        label->Font()->SetHeight(15);
+        label->SetTransparent(true);
+        label->SetAutoSize(true);
+        label->SetVisible(false);
+        label->SetWidth(100);
+        label->SetHeight(15);
+        label->SetParent(form);
+        label->Font()->SetColor(0x444444);
+        label->Font()->SetName(L"Arial");
+        label->Font()->SetSize(9);
+        label->SetLeft(26);
+        label->SetTop(39);
+        label->SetCaption(text);
+        label->SetVisible(true);
+        UpdateWindow(form->Handle());
+        Application->ProcessMessages();
+
+        int right = -1;
+        for (int y = 39; y < 39 + label->Height(); ++y)
+            for (int x = 26; x < 600; ++x)
+                if (GetGValue(PixelOf(form->Handle(), x, y)) < 200)
+                    right = std::max(right, x);
+        EXPECT_EQ(right - 26, InkRightAlone(label->Font(), text))
+            << std::string(text, text + wcslen(text)) << " width " << label->Width();
+        delete form;
+    }
+}

@@ -137,6 +137,26 @@ TEST(Application, StandardErrorBoxShowsTheMessageWithAFullStop) {
         closer.join();
         EXPECT_EQ(seenText, c.shown);
     }
+    // Quiet: nothing shown (the closer would find and count a box).
+    Application->SetQuiet(true);
+    std::atomic<int> boxes{0};
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            HWND box = FindWindowW(L"#32770", Application->Title().c_str());
+            if (box) {
+                ++boxes;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            Sleep(10);
+        }
+    });
+    Application->ShowException(Exception(L"Cannot open file"));
+    Sleep(200);
+    stop = true;
+    watcher.join();
+    Application->SetQuiet(false);
+    EXPECT_EQ(boxes, 0);
     EXPECT_FALSE(Application->Title().empty());
     EXPECT_EQ(Application->ExeName().substr(Application->ExeName().size() - 4), L".exe");
 }
