@@ -28,6 +28,9 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
     terminated_ = false;
+    MSG quit;
+    if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        return; // terminated before the loop started (in OnCreate, say): nothing is shown
     if (mainForm_ && showMainForm_)
         mainForm_->Show();
     while (!terminated_)

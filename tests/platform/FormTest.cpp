@@ -385,3 +385,15 @@ TEST(Application, RunShowsTheMainFormAndEndsWhenItCloses) {
     }
     Application->SetShowMainForm(true);
 }
+
+TEST(Application, RunAfterTerminateReturnsAtOnceShowingNothing) {
+    if (Application->MainForm())
+        delete Application->MainForm();
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    Application->Terminate(); // as an OnCreate handler may do
+    Application->Run();
+    EXPECT_FALSE(main->Visible());
+    EXPECT_FALSE(main->HandleAllocated() && IsWindowVisible(main->Handle()));
+    delete main;
+}
