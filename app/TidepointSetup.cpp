@@ -1,5 +1,6 @@
 // Program entry of the installer.
 #include <windows.h>
+#include <objbase.h>
 
 #include "app/DllSearch.h"
 #include "app/SilentCourse.h"
@@ -15,10 +16,21 @@ struct QuietReports : TObject {
     void Drop(TObject*, const Exception&) {}
 };
 QuietReports quietReports;
+
+// COM for the user-interface thread for the whole run: the skin decoder then joins this
+// apartment instead of setting one up and tearing it down for every picture.
+struct ComApartment {
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ~ComApartment() {
+        if (SUCCEEDED(hr))
+            CoUninitialize();
+    }
+};
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
+    ComApartment com;
     const bool silent = IsSilentCourse();
     if (silent)
         Application->SetOnShowException(TExceptionEvent(&quietReports, &QuietReports::Drop));
