@@ -124,6 +124,9 @@ std::vector<std::wstring> Arguments() {
     return args;
 }
 
+namespace {
+
+// Moves a top-level window to the middle of the work area.
 void CenterOnScreen(HWND w) {
     RECT area{}, r{};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || !GetWindowRect(w, &r))
@@ -134,12 +137,69 @@ void CenterOnScreen(HWND w) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HFONT CreateMessageFont() {
-    NONCLIENTMETRICSW m{};
-    m.cbSize = sizeof(m);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0))
-        return CreateFontIndirectW(&m.lfMessageFont);
-    return nullptr;
+class FontOwner {
+public:
+    FontOwner() {
+        NONCLIENTMETRICSW m{};
+        m.cbSize = sizeof(m);
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0))
+            font_ = CreateFontIndirectW(&m.lfMessageFont);
+    }
+    ~FontOwner() {
+        if (font_)
+            DeleteObject(font_);
+    }
+    FontOwner(const FontOwner&) = delete;
+    FontOwner& operator=(const FontOwner&) = delete;
+    HFONT get() const { return font_; }
+
+private:
+    HFONT font_ = nullptr;
+};
+
+// The message font of the system, made on first use and kept until the program ends.
+HFONT MessageFont() {
+    static const FontOwner font;
+    return font.get();
+}
+
+} // namespace
+
+HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y,
+                 int cx, int cy, int id, DWORD exStyle) {
+    HWND c = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), TRUE);
+    return c;
+}
+
+bool RunMainWindow(HINSTANCE inst, const MainWindow& window, int show) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = window.proc;
+    wc.hInstance = inst;
+    wc.hIcon = LoadIconW(inst, MAKEINTRESOURCEW(1));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = window.className;
+    RegisterClassW(&wc);
+    RECT r{0, 0, window.client.cx, window.client.cy};
+    AdjustWindowRect(&r, window.style, FALSE);
+    HWND w = CreateWindowExW(0, window.className, window.title, window.style, CW_USEDEFAULT,
+                             CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                             inst, nullptr);
+    if (!w)
+        return false;
+    CenterOnScreen(w);
+    ShowWindow(w, show);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(w, &m)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+    return true;
 }
 
 } // namespace kit

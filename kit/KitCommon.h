@@ -1,4 +1,4 @@
-// Helpers shared by the demo kit's programs: handles, INI values, folders, paths.
+// Helpers shared by the demo kit's programs: handles, INI values, folders, paths, windows.
 #pragma once
 #include <windows.h>
 #include <objbase.h>
@@ -112,10 +112,22 @@ bool IsDirectory(const std::wstring& path);
 // The command-line arguments after the program name.
 std::vector<std::wstring> Arguments();
 
-// Moves a top-level window to the middle of the work area.
-void CenterOnScreen(HWND w);
+// A visible child control in the message font of the system.
+HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y,
+                 int cx, int cy, int id, DWORD exStyle = 0);
 
-// The message font of the system; the caller deletes it.
-HFONT CreateMessageFont();
+// A program's main window: a fixed frame around a client area of the given size.
+struct MainWindow {
+    const wchar_t* className;
+    const wchar_t* title;
+    DWORD style;
+    SIZE client;
+    WNDPROC proc;
+};
+
+// Registers the class (with the program's icon 1 when it has one), creates the window in the
+// middle of the work area, shows it and runs its messages, dialog keys included, until it quits.
+// False when the window could not be created.
+bool RunMainWindow(HINSTANCE inst, const MainWindow& window, int show);
 
 } // namespace kit

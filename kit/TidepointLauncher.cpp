@@ -17,7 +17,6 @@ struct Entry {
 };
 
 std::vector<Entry> g_entries;
-HFONT g_font = nullptr;
 
 // Sections "1" to [TidepointLauncher] Count; higher ones left from earlier runs do not count.
 std::vector<Entry> ReadEntries(const std::wstring& ini) {
@@ -64,25 +63,17 @@ void StartSelected(HWND w) {
               ShellExecuteExW(&sei) ? e.name + L" started." : e.name + L" could not be started.");
 }
 
-HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int cx,
-           int cy, int id) {
-    HWND c = CreateWindowExW(kit::SameText(cls, L"LISTBOX") ? WS_EX_CLIENTEDGE : 0, cls, text,
-                             WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), TRUE);
-    return c;
-}
-
 void Build(HWND w) {
-    Child(w, L"STATIC", L"Installed Tidepoint programs:", 0, 12, 12, 416, 18, -1);
-    HWND list =
-        Child(w, L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 12,
-              34, 416, 196, kListId);
-    Child(w, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, 12, 246, 236, 18, kStatusId);
-    HWND start =
-        Child(w, L"BUTTON", L"Start", WS_TABSTOP | BS_DEFPUSHBUTTON, 256, 242, 80, 26, IDOK);
-    Child(w, L"BUTTON", L"Close", WS_TABSTOP | BS_PUSHBUTTON, 348, 242, 80, 26, IDCANCEL);
+    kit::CreateChild(w, L"STATIC", L"Installed Tidepoint programs:", 0, 12, 12, 416, 18, -1);
+    HWND list = kit::CreateChild(w, L"LISTBOX", L"",
+                                 WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 12,
+                                 34, 416, 196, kListId, WS_EX_CLIENTEDGE);
+    kit::CreateChild(w, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, 12, 246, 236, 18,
+                     kStatusId);
+    HWND start = kit::CreateChild(w, L"BUTTON", L"Start", WS_TABSTOP | BS_DEFPUSHBUTTON, 256, 242,
+                                  80, 26, IDOK);
+    kit::CreateChild(w, L"BUTTON", L"Close", WS_TABSTOP | BS_PUSHBUTTON, 348, 242, 80, 26,
+                     IDCANCEL);
 
     g_entries = ReadEntries(kit::ProgramFolder() + L"TidepointLauncher.ini");
     for (const auto& e : g_entries) {
@@ -119,33 +110,10 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int show) {
-    g_font = kit::CreateMessageFont();
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = inst;
-    wc.hIcon = LoadIconW(inst, MAKEINTRESOURCEW(1));
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"TidepointLauncherWindow";
-    RegisterClassW(&wc);
-    RECT r{0, 0, 440, 280};
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    AdjustWindowRect(&r, style, FALSE);
-    HWND w = CreateWindowExW(0, wc.lpszClassName, L"BRUX Tidepoint Launcher", style, CW_USEDEFAULT,
-                             CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                             inst, nullptr);
-    if (!w)
-        return 1;
-    kit::CenterOnScreen(w);
-    ShowWindow(w, show);
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(w, &m)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-    }
-    if (g_font)
-        DeleteObject(g_font);
-    return 0;
+    const kit::MainWindow window{L"TidepointLauncherWindow",
+                                 L"BRUX Tidepoint Launcher",
+                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                 {440, 280},
+                                 WndProc};
+    return kit::RunMainWindow(inst, window, show) ? 0 : 1;
 }

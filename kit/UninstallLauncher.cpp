@@ -12,7 +12,6 @@ constexpr int kIncomplete = 2;
 constexpr int kCancelled = 1602;
 constexpr int kTextId = 100;
 
-HFONT g_font = nullptr;
 kit::LauncherRemoval* g_removal = nullptr;
 int g_result = kCancelled;
 
@@ -26,25 +25,19 @@ void Finish(HWND w, const wchar_t* text, int result) {
     SetFocus(close);
 }
 
-HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int cx,
-           int cy, int id) {
-    HWND c = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), TRUE);
-    return c;
-}
-
 LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE:
-        Child(w, L"STATIC",
-              L"Tidepoint Launcher will be removed from this computer: its program files, its "
-              L"registry entries, its entry in the list of installed programs and its desktop "
-              L"shortcut.",
-              0, 16, 16, 368, 54, kTextId);
-        Child(w, L"BUTTON", L"Uninstall", WS_TABSTOP | BS_DEFPUSHBUTTON, 212, 82, 80, 26, IDOK);
-        Child(w, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, 304, 82, 80, 26, IDCANCEL);
+        kit::CreateChild(
+            w, L"STATIC",
+            L"Tidepoint Launcher will be removed from this computer: its program files, its "
+            L"registry entries, its entry in the list of installed programs and its desktop "
+            L"shortcut.",
+            0, 16, 16, 368, 54, kTextId);
+        kit::CreateChild(w, L"BUTTON", L"Uninstall", WS_TABSTOP | BS_DEFPUSHBUTTON, 212, 82, 80, 26,
+                         IDOK);
+        kit::CreateChild(w, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, 304, 82, 80, 26,
+                         IDCANCEL);
         if (!g_removal->Found())
             Finish(w, L"Tidepoint Launcher is not installed on this computer.", kNotInstalled);
         return 0;
@@ -72,35 +65,12 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 int RunWindow(HINSTANCE inst, int show) {
-    g_font = kit::CreateMessageFont();
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = inst;
-    wc.hIcon = LoadIconW(inst, MAKEINTRESOURCEW(1));
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"TidepointUninstallWindow";
-    RegisterClassW(&wc);
-    RECT r{0, 0, 400, 122};
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    AdjustWindowRect(&r, style, FALSE);
-    HWND w = CreateWindowExW(0, wc.lpszClassName, L"Uninstall Tidepoint Launcher", style,
-                             CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
-                             nullptr, nullptr, inst, nullptr);
-    if (!w)
-        return kIncomplete;
-    kit::CenterOnScreen(w);
-    ShowWindow(w, show);
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(w, &m)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-    }
-    if (g_font)
-        DeleteObject(g_font);
-    return g_result;
+    const kit::MainWindow window{L"TidepointUninstallWindow",
+                                 L"Uninstall Tidepoint Launcher",
+                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                                 {400, 122},
+                                 WndProc};
+    return kit::RunMainWindow(inst, window, show) ? g_result : kIncomplete;
 }
 
 } // namespace
