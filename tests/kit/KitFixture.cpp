@@ -28,92 +28,13 @@ std::wstring CommonDesktop() {
     return buf;
 }
 
-std::string Narrow(const std::wstring& w) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &s[0], n, nullptr,
-                        nullptr);
-    return s;
-}
-
-TempFolder::TempFolder(const std::wstring& stem) {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    static int serial = 0;
-    path_ = std::wstring(tmp) + stem + L" " + testenv::UniqueName(L"t") + L"_" +
-            std::to_wstring(++serial) + L"\\";
-    CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-TempFolder::~TempFolder() {
-    RemoveTree(path_);
-}
-
-void RemoveTree(const std::wstring& path) {
-    std::wstring dir = path;
-    while (!dir.empty() && dir.back() == L'\\')
-        dir.pop_back();
-    DWORD attr = GetFileAttributesW(dir.c_str());
-    if (attr == INVALID_FILE_ATTRIBUTES)
-        return;
-    if (!(attr & FILE_ATTRIBUTE_DIRECTORY)) {
-        SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(dir.c_str());
-        return;
-    }
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring n = fd.cFileName;
-            if (n != L"." && n != L"..")
-                RemoveTree(dir + L"\\" + n);
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
-
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool IsDir(const std::wstring& path) {
     DWORD a = GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-static void WriteBytes(const std::wstring& path, const void* data, size_t size) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    DWORD put = 0;
-    WriteFile(h, data, static_cast<DWORD>(size), &put, nullptr);
-    CloseHandle(h);
-}
-
-void WriteUtf16(const std::wstring& path, const std::wstring& text) {
-    std::wstring all = L"\xfeff" + text;
-    WriteBytes(path, all.data(), all.size() * sizeof(wchar_t));
-}
-
 void WriteText(const std::wstring& path, const std::string& text) {
-    WriteBytes(path, text.data(), text.size());
-}
-
-std::vector<char> ReadBytes(const std::wstring& path) {
-    std::vector<char> out;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return out;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got > 0)
-        out.insert(out.end(), buf, buf + got);
-    CloseHandle(h);
-    return out;
+    testenv::WriteBytes(path, std::vector<char>(text.begin(), text.end()));
 }
 
 bool CopyFolder(const std::wstring& from, const std::wstring& to) {

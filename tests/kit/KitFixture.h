@@ -4,33 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
+
 namespace kittest {
+
+using testenv::Exists;
+using testenv::Narrow;
+using testenv::ReadBytes;
+using testenv::RemoveTree;
+using testenv::TempFolder;
+using testenv::WriteUtf16;
 
 std::wstring Kit();                // the demo distribution folder, with a final "\"
 std::wstring ProgramFiles32();     // CSIDL_PROGRAM_FILES
 std::wstring NativeProgramFiles(); // ProgramW6432 on 64-bit Windows, else PROGRAMFILES
 std::wstring CommonDesktop();
-std::string Narrow(const std::wstring& w);
 
-// A fresh folder below %TEMP% (name may hold any characters), removed at the end.
-class TempFolder {
-public:
-    explicit TempFolder(const std::wstring& stem);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::wstring& path() const { return path_; } // with a final "\"
-
-private:
-    std::wstring path_;
-};
-
-void RemoveTree(const std::wstring& path);
-bool Exists(const std::wstring& path);
 bool IsDir(const std::wstring& path);
-void WriteUtf16(const std::wstring& path, const std::wstring& text);
 void WriteText(const std::wstring& path, const std::string& text);
-std::vector<char> ReadBytes(const std::wstring& path);
 bool CopyFolder(const std::wstring& from, const std::wstring& to);
 std::wstring IniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key);
 

@@ -85,10 +85,6 @@ std::wstring WithoutNtPrefix(const std::wstring& p) {
     return p.compare(0, 4, L"\\??\\") == 0 ? p.substr(4) : p;
 }
 
-std::string Narrow(const std::wstring& w) {
-    return std::string(w.begin(), w.end());
-}
-
 // A kit folder with the probe library, a description file and a driver; removes the service
 // and the driver copy it may have caused.
 class DriverKit : public ::testing::Test {

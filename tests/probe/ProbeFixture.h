@@ -4,32 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFiles.h"
+
 namespace probetest {
 
 std::wstring ProbeDll();
 std::wstring DriverImage();
 
-// A fresh folder below %TEMP%, removed with its contents at the end.
-class TempFolder {
-public:
-    explicit TempFolder(const wchar_t* stem);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // With a final "\".
-    const std::wstring& path() const { return path_; }
-
-private:
-    std::wstring path_;
-};
-
-void RemoveTree(const std::wstring& path);
-
-// Writes text as UTF-16LE with a byte-order mark (how description files with non-ASCII are kept).
-void WriteUtf16(const std::wstring& path, const std::wstring& text);
-std::vector<char> ReadBytes(const std::wstring& path);
-void WriteBytes(const std::wstring& path, const std::vector<char>& bytes);
-bool Exists(const std::wstring& path);
+using testenv::Exists;
+using testenv::Narrow;
+using testenv::ReadBytes;
+using testenv::RemoveTree;
+using testenv::TempFolder;
+using testenv::WriteBytes;
+using testenv::WriteUtf16;
 
 // A copy of IsSupported.dll loaded from a folder; unloaded at the end.
 class LoadedProbe {
