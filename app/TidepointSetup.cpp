@@ -11,12 +11,6 @@
 #include "setup/SetupHelper.h"
 
 namespace {
-// The silent course never shows a message box: error reports go nowhere.
-struct QuietReports : TObject {
-    void Drop(TObject*, const Exception&) {}
-};
-QuietReports quietReports;
-
 // COM for the user-interface thread for the whole run: the skin decoder then joins this
 // apartment instead of setting one up and tearing it down for every picture.
 struct ComApartment {
@@ -32,8 +26,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
     ComApartment com;
     const bool silent = IsSilentCourse();
-    if (silent)
-        Application->SetOnShowException(TExceptionEvent(&quietReports, &QuietReports::Drop));
+    // The silent course never shows a message box.
+    Application->SetQuiet(silent);
     bool failed = false;
     try {
         Application->Initialize();
