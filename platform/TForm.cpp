@@ -79,7 +79,9 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     // With the main form on the taskbar, the other forms are owned by it and get no button.
     if (Application && Application->MainFormOnTaskBar()) {
         TCustomForm* main = Application->MainForm();
-        if (main && main != this)
+        if (main == this)
+            Params.ExStyle |= WS_EX_APPWINDOW; // the program's button, also without a caption
+        else if (main)
             Params.WndParent = main->Handle();
     }
     Params.X = Left();

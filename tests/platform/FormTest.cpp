@@ -281,7 +281,9 @@ TEST(Form, MainFormOnTheTaskbarOwnsTheOtherForms) {
     main->SetBorderStyle(bsNone);
     EXPECT_EQ(GetWindow(main->Handle(), GW_OWNER), nullptr);
     EXPECT_EQ(GetWindow(second->Handle(), GW_OWNER), main->Handle());
-    EXPECT_FALSE(GetWindowLongW(main->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    LONG ex = GetWindowLongW(main->Handle(), GWL_EXSTYLE);
+    EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(ex & WS_EX_APPWINDOW);
     delete second;
     delete main;
     Application->SetMainFormOnTaskBar(false);
