@@ -148,9 +148,11 @@ namespace {
 // Reads, in the middle of its own paint, what the screen shows under it.
 class PeekingGraphic : public TGraphicControl {
 public:
-    PeekingGraphic(TWinControl* AParent) : TGraphicControl(AParent) {
+    explicit PeekingGraphic(TWinControl* AParent, bool Opaque = false) : TGraphicControl(AParent) {
         SetBounds(0, 0, 100, 60);
         SetParent(AParent);
+        if (Opaque)
+            SetControlStyle(ControlStyle() << csOpaque);
     }
     int paints = 0;
     COLORREF seenDuringPaint = 0;
@@ -541,4 +543,50 @@ TEST(ControlTree, AutoSizedLabelShowsItsWholeCaption) {
             << std::string(text, text + wcslen(text)) << " width " << label->Width();
         delete form;
     }
+}
+
+TEST(ControlTree, InvalidatingAnOpaqueControlDoesNotEraseBeneathIt) {
+    struct Case {
+        bool opaque;
+        COLORREF midPaint;
+    } cases[] = {{true, RGB(0, 200, 0)}, {false, RGB(255, 0, 0)}};
+    for (const Case& c : cases) {
+        TForm* form = ShownForm(TRect(60, 60, 160, 120), RGB(255, 0, 0));
+        auto* g = new PeekingGraphic(form, c.opaque);
+        ShowAndPaint(form);
+        g->Invalidate();
+        UpdateWindow(form->Handle());
+        EXPECT_EQ(g->seenDuringPaint, c.midPaint) << "opaque " << c.opaque;
+        delete form;
+    }
+}
+
+TEST(ControlTree, VisibleAndEnabledReachTheWindowsAndThePainting) {
+    TForm* form = ShownForm(TRect(30, 30, 230, 130), clWhite);
+    auto* child = new SolidWindow(form, form, TRect(10, 10, 50, 50), clBlue);
+    auto* g = new SolidGraphic(form, form, TRect(100, 10, 150, 50), clRed);
+    ShowAndPaint(form);
+    HWND h = child->Handle();
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(PixelOf(form->Handle(), 120, 30), RGB(255, 0, 0));
+
+    child->SetVisible(false);
+    g->SetVisible(false);
+    child->SetEnabled(false);
+    UpdateWindow(form->Handle());
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_FALSE(IsWindowEnabled(h));
+    EXPECT_EQ(PixelOf(form->Handle(), 120, 30), RGB(255, 255, 255)) << "hidden: not painted";
+    EXPECT_EQ(PixelOf(form->Handle(), 20, 20), RGB(255, 255, 255));
+
+    child->SetVisible(true);
+    g->SetVisible(true);
+    child->SetEnabled(true);
+    UpdateWindow(form->Handle());
+    Application->ProcessMessages();
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_TRUE(IsWindowEnabled(h));
+    EXPECT_EQ(PixelOf(form->Handle(), 120, 30), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(form->Handle(), 20, 20), RGB(0, 0, 255));
+    delete form;
 }
