@@ -113,4 +113,29 @@ TEST_F(FormCreateTest, EndOfRunShowsThePromptOnceAndFreesIt) {
     EXPECT_EQ(frmWarning, nullptr);
 }
 
+// Close by the pointer: the layout and the catalogue are gone, the window is hidden, and the
+// buttons no longer hold the freed background, so nothing paints with it.
+TEST_F(FormCreateTest, CloseButtonTearsDownWithoutPaintingFreedSkins) {
+    Application->CreateForm(frmInstallTidepoint);
+    frmInstallTidepoint->Show();
+    const HWND main = frmInstallTidepoint->Handle();
+    SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(Settle(main));
+    Layout* l = Layout::Existing();
+    ASSERT_NE(l, nullptr);
+    GsButton* buttons[] = {l->InstallButton, l->CloseButton, l->HideButton};
+    const int x = l->CloseButton->Left() + l->CloseButton->Width() / 2;
+    const int y = l->CloseButton->Top() + l->CloseButton->Height() / 2;
+    ASSERT_TRUE(PointerScript(L"mousemove " + ScreenXY(main, x, y) + L" sleep 0.3 click 1"));
+    EXPECT_TRUE(wintest::PumpUntil([] { return Layout::Existing() == nullptr; }));
+    EXPECT_EQ(Packages, nullptr) << "the catalogue is released";
+    EXPECT_FALSE(IsWindowVisible(main));
+    for (GsButton* b : buttons)
+        EXPECT_EQ(b->InputBkgnd(), nullptr);
+    // Paints that still come find no freed picture to draw.
+    for (GsButton* b : buttons)
+        b->Repaint();
+    wintest::PumpFor(200);
+}
+
 } // namespace
