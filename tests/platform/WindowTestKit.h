@@ -4,6 +4,7 @@
 #include "platform/TCustomControl.h"
 #include "platform/TGraphicControl.h"
 #include <windows.h>
+#include "tests/support/PixelReadback.h"
 #include <chrono>
 #include <functional>
 #include <string>
@@ -26,30 +27,8 @@ inline void PumpFor(int Ms) {
     PumpUntil([] { return false; }, Ms);
 }
 
-// One pixel of what a DC shows, as 0x00RRGGBB-free COLORREF (RGB()).
-inline COLORREF PixelOfDC(HDC dc, int x, int y) {
-    HDC mem = CreateCompatibleDC(dc);
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, 1, 1, dc, x, y, SRCCOPY);
-    GdiFlush();
-    DWORD v = *static_cast<DWORD*>(bits);
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
-
-// What the window's client area shows at (x, y).
-inline COLORREF PixelOf(HWND hwnd, int x, int y) {
-    HDC dc = GetDC(hwnd);
-    COLORREF c = PixelOfDC(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
+using testenv::PixelOf;
+using testenv::PixelOfDC;
 
 // What the screen shows at (x, y).
 inline COLORREF ScreenPixel(int x, int y) {
