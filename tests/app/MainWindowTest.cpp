@@ -119,6 +119,8 @@ TEST_F(MainWindowTest, TextsArePaintedInTheirColoursWhereTheirLabelsAre) {
             labels.push_back(c);
     for (TControl* label : labels)
         ExpectWholeText(px, label);
+    // The Install caption is white on the green face, which has no white of its own.
+    EXPECT_GE(px.Where(0xFFFFFF, BoundsOf(l->InstallButton)).size(), 10u);
     // No percentage before the first progress update.
     EXPECT_TRUE(px.Where(0x02B559, RECT{540, 255, 620, 290}).empty());
 }
