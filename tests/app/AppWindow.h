@@ -1,6 +1,7 @@
 // The installer's main window built on the kit's skins beside the test executable, with a
 // catalogue the test chooses, plus pixel and pointer helpers.
 #pragma once
+#include "tests/support/ScreenLock.h"
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -37,26 +38,7 @@ inline std::wstring ExeFolder() {
     return ExecutableFolder();
 }
 
-// Window tests share one screen and one pointer with the other pointer tests (CTest lock);
-// this mutex also keeps them apart when one process runs several by hand.
-class ScreenLock {
-public:
-    ScreenLock() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\TidepointAppScreen")) {
-        if (mutex_)
-            WaitForSingleObject(mutex_, 120000);
-    }
-    ~ScreenLock() {
-        if (mutex_) {
-            ReleaseMutex(mutex_);
-            CloseHandle(mutex_);
-        }
-    }
-    ScreenLock(const ScreenLock&) = delete;
-    ScreenLock& operator=(const ScreenLock&) = delete;
-
-private:
-    HANDLE mutex_;
-};
+using testenv::ScreenLock;
 
 struct Row {
     std::wstring name;

@@ -1,6 +1,7 @@
 // A real top-level form under the bench's X server, with a patterned background bitmap, for
 // the skinned-control tests.
 #pragma once
+#include "tests/support/ScreenLock.h"
 #include "platform/TBitmap.h"
 #include "platform/TForm.h"
 #include "WindowTestSupport.h"
@@ -29,26 +30,7 @@ inline std::unique_ptr<TBitmap> PatternBackground(int w, int h) {
     return b;
 }
 
-// Held by every window test of this executable: the tests share one pointer and one
-// screen, also when the test runner starts several at once.
-class ScreenLock {
-public:
-    ScreenLock() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\TidepointControlScreen")) {
-        if (mutex_)
-            WaitForSingleObject(mutex_, 120000);
-    }
-    ~ScreenLock() {
-        if (mutex_) {
-            ReleaseMutex(mutex_);
-            CloseHandle(mutex_);
-        }
-    }
-    ScreenLock(const ScreenLock&) = delete;
-    ScreenLock& operator=(const ScreenLock&) = delete;
-
-private:
-    HANDLE mutex_;
-};
+using testenv::ScreenLock;
 
 class ControlWindow : public ::testing::Test {
 protected:
