@@ -32,7 +32,9 @@ report_installed() {
     say "desktop shortcut:"
     ls "$TP_WINE_ROOT/demo/drive_c/users/Public/Desktop/" 2>/dev/null | sed 's/^/    /' || echo "    (none)"
     say "registry (32-bit view) below HKLM\\SOFTWARE\\BRUX:"
-    wine_run reg query 'HKLM\SOFTWARE\BRUX' /s 2>/dev/null | tr -d '\r' | sed -n '1,40p' | sed 's/^/    /' || true
+    # reg.exe writes in the console's OEM code page.
+    wine_run reg query 'HKLM\SOFTWARE\BRUX' /s 2>/dev/null | tr -d '\r' | iconv -f CP850 -t UTF-8 |
+        grep -v '^$' | sed -n '1,40p' | sed 's/^/    /' || true
 }
 
 if [ -n "$report_only" ]; then
@@ -43,8 +45,9 @@ fi
 if [ -n "$silent" ]; then
     session_start demo
     say "running TidepointSetup.exe -s in $kit (prefix $TP_WINE_ROOT/demo)"
-    rc=0
-    (cd "$kit" && wine_run ./TidepointSetup.exe -s) || rc=$?
+    # The full exit code (0, 3010 or 1603): a Unix shell would see only its low byte.
+    cp "$BUILD/tests/e2e/fixtures/exitcode.exe" "$TP_WINE_ROOT/demo/drive_c/exitcode.exe"
+    rc=$(cd "$kit" && wine_run 'C:\exitcode.exe' TidepointSetup.exe -s 2>/dev/null | tr -d '\r')
     say "TidepointSetup.exe -s ended with exit code $rc"
     report_installed
     session_stop
