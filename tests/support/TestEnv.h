@@ -15,10 +15,14 @@ inline std::wstring FromUnixPath(const char* unix) {
 
 #ifdef TP_KIT_DIR_UNIX
 // The demo distribution folder made by the kit target, with a trailing "\".
-inline std::wstring KitDir() { return FromUnixPath(TP_KIT_DIR_UNIX) + L"\\"; }
+inline std::wstring KitDir() {
+    return FromUnixPath(TP_KIT_DIR_UNIX) + L"\\";
+}
 #endif
 #ifdef TP_SOURCE_DIR_UNIX
-inline std::wstring SourceDir() { return FromUnixPath(TP_SOURCE_DIR_UNIX) + L"\\"; }
+inline std::wstring SourceDir() {
+    return FromUnixPath(TP_SOURCE_DIR_UNIX) + L"\\";
+}
 #endif
 
 inline std::wstring EnvVar(const wchar_t* name) {
@@ -32,7 +36,9 @@ inline std::wstring PrefixKind() {
     std::wstring k = EnvVar(L"TP_WINE_PREFIX");
     return k.empty() ? L"win64" : k;
 }
-inline bool On64BitWindows() { return PrefixKind() == L"win64"; }
+inline bool On64BitWindows() {
+    return PrefixKind() == L"win64";
+}
 
 // A name no other test process uses at the same time.
 inline std::wstring UniqueName(const wchar_t* stem) {
