@@ -149,14 +149,12 @@ public:
         GetWindowRect(hwnd, &rc);
         w_ = rc.right - rc.left;
         h_ = rc.bottom - rc.top;
-        px_.resize(static_cast<size_t>(w_) * h_);
         HDC wdc = GetWindowDC(hwnd);
         Copy(wdc, 0, 0);
         ReleaseDC(hwnd, wdc);
     }
     // A rectangle of the screen as it is composed.
     WindowPixels(int x, int y, int w, int h) : w_(w), h_(h) {
-        px_.resize(static_cast<size_t>(w_) * h_);
         HDC sdc = GetDC(nullptr);
         Copy(sdc, x, y);
         ReleaseDC(nullptr, sdc);
@@ -180,22 +178,7 @@ public:
     }
 
 private:
-    void Copy(HDC src, int x, int y) {
-        HDC mem = CreateCompatibleDC(src);
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w_, -h_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(mem, dib);
-        BitBlt(mem, 0, 0, w_, h_, src, x, y, SRCCOPY);
-        GdiFlush();
-        auto* p = static_cast<const DWORD*>(bits);
-        for (size_t i = 0; i < px_.size(); ++i)
-            px_[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
-        SelectObject(mem, old);
-        DeleteObject(dib);
-        DeleteDC(mem);
-    }
+    void Copy(HDC src, int x, int y) { px_ = testenv::ReadPixels(src, x, y, w_, h_); }
 
     int w_ = 0, h_ = 0;
     std::vector<COLORREF> px_;

@@ -2,6 +2,7 @@
 // window, and real pointer input through xdotool on the X server the bench runs.
 #pragma once
 #include <windows.h>
+#include "tests/support/PixelReadback.h"
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -44,22 +45,8 @@ public:
         GetClientRect(hwnd, &rc);
         w_ = rc.right;
         h_ = rc.bottom;
-        px_.resize(static_cast<size_t>(w_) * h_);
         HDC wdc = GetDC(hwnd);
-        HDC mem = CreateCompatibleDC(wdc);
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w_, -h_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(mem, dib);
-        BitBlt(mem, 0, 0, w_, h_, wdc, 0, 0, SRCCOPY);
-        GdiFlush();
-        auto* p = static_cast<const DWORD*>(bits);
-        for (size_t i = 0; i < px_.size(); ++i)
-            px_[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
-        SelectObject(mem, old);
-        DeleteObject(dib);
-        DeleteDC(mem);
+        px_ = testenv::ReadPixels(wdc, 0, 0, w_, h_);
         ReleaseDC(hwnd, wdc);
     }
 

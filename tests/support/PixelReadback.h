@@ -2,23 +2,35 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
 namespace testenv {
 
-// One pixel of what a DC shows, as a COLORREF (RGB()).
-inline COLORREF PixelOfDC(HDC dc, int x, int y) {
+// The w x h pixels of what a DC shows from (x, y), row by row, as COLORREFs (RGB()).
+inline std::vector<COLORREF> ReadPixels(HDC dc, int x, int y, int w, int h) {
+    std::vector<COLORREF> px(static_cast<size_t>(w) * h);
     HDC mem = CreateCompatibleDC(dc);
     BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, 1, 1, dc, x, y, SRCCOPY);
-    GdiFlush();
-    DWORD v = *static_cast<DWORD*>(bits);
-    SelectObject(mem, old);
-    DeleteObject(dib);
+    if (dib) {
+        HGDIOBJ old = SelectObject(mem, dib);
+        BitBlt(mem, 0, 0, w, h, dc, x, y, SRCCOPY);
+        GdiFlush();
+        const auto* p = static_cast<const DWORD*>(bits);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
+        SelectObject(mem, old);
+        DeleteObject(dib);
+    }
     DeleteDC(mem);
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    return px;
+}
+
+// One pixel of what a DC shows.
+inline COLORREF PixelOfDC(HDC dc, int x, int y) {
+    return ReadPixels(dc, x, y, 1, 1)[0];
 }
 
 // What the window's client area shows at (x, y).
