@@ -2,6 +2,9 @@
 
 option(TP_WERROR "Treat warnings as errors" OFF)
 
+# Every object in its own sections, so that what ships keeps only what it reaches.
+add_compile_options(-ffunction-sections -fdata-sections)
+
 set(TP_KIT_DIR "${CMAKE_BINARY_DIR}/kit" CACHE INTERNAL "demo distribution folder")
 
 function(tp_warnings target)
@@ -24,14 +27,22 @@ function(tp_add_layer name)
     tp_warnings(${name})
 endfunction()
 
-# A DLL we ship, with plain export names from a .def file.
+# A DLL we ship, with plain export names from a .def file. Built for size, with its own
+# string code and without the runtime's exception classes (runtime/DllRuntime.*).
 #   tp_add_dll(pngio SOURCES a.cpp DEF pngio.def LIBS ole32)
 function(tp_add_dll name)
     cmake_parse_arguments(A "" "DEF" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+    add_library(${name} SHARED ${A_SOURCES} "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.cpp" ${A_DEF})
     set_target_properties(${name} PROPERTIES PREFIX "")
+    target_compile_options(${name} PRIVATE -Os -include "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.h")
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     tp_warnings(${name})
+    tp_shipped(${name})
+endfunction()
+
+# What ships: unreached sections dropped, symbols stripped.
+function(tp_shipped target)
+    target_link_options(${target} PRIVATE -Wl,--gc-sections -s)
 endfunction()
 
 # Puts a built target's file into the kit folder (DEST relative to it, "." for the top).
