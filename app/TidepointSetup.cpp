@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "app/DllSearch.h"
+#include "app/RunLog.h"
 #include "app/SilentCourse.h"
 #include "app/TfrmInstallTidepoint.h"
 #include "app/TfrmWarning.h"
@@ -24,6 +25,7 @@ struct ComApartment {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
+    StartRunLog();
     ComApartment com;
     const bool silent = IsSilentCourse();
     // The silent course never shows a message box.
@@ -44,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // No static object may be destroyed under a running worker, and the result must be final.
     SetupHelper::WaitForWorker(INFINITE);
-    if (!silent)
-        return 0;
-    return failed ? RUN_FAILED : SetupHelper::RunResult();
+    const int exitCode = !silent ? 0 : failed ? RUN_FAILED : SetupHelper::RunResult();
+    LogRunEnd(silent, exitCode);
+    return exitCode;
 }

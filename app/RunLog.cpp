@@ -1,0 +1,78 @@
+#include "app/RunLog.h"
+
+#include "platform/Log.h"
+#include "setup/SetupHelper.h"
+#include <windows.h>
+
+namespace {
+// "1.2.3.4" from the program's own version resource; empty when it has none.
+std::wstring ProgramVersion() {
+    HRSRC info = FindResourceW(nullptr, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+    HGLOBAL data = info ? LoadResource(nullptr, info) : nullptr;
+    const BYTE* bytes = data ? static_cast<const BYTE*>(LockResource(data)) : nullptr;
+    DWORD size = info ? SizeofResource(nullptr, info) : 0;
+    if (!bytes)
+        return std::wstring();
+    // The fixed part follows the block's key, aligned to 4 bytes; found by its signature.
+    for (DWORD at = 0; at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+        VS_FIXEDFILEINFO fixed;
+        memcpy(&fixed, bytes + at, sizeof fixed);
+        if (fixed.dwSignature != VS_FFI_SIGNATURE)
+            continue;
+        return std::to_wstring(HIWORD(fixed.dwFileVersionMS)) + L"." +
+               std::to_wstring(LOWORD(fixed.dwFileVersionMS)) + L"." +
+               std::to_wstring(HIWORD(fixed.dwFileVersionLS)) + L"." +
+               std::to_wstring(LOWORD(fixed.dwFileVersionLS));
+    }
+    return std::wstring();
+}
+
+// The version Windows reports to the kernel's own callers, which no compatibility shim alters.
+std::wstring WindowsVersion() {
+    typedef LONG(WINAPI * RtlGetVersionFn)(OSVERSIONINFOW*);
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    auto getVersion = ntdll ? reinterpret_cast<RtlGetVersionFn>(
+                                  reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                            : nullptr;
+    OSVERSIONINFOW v = {};
+    v.dwOSVersionInfoSize = sizeof v;
+    if (!getVersion || getVersion(&v) != 0)
+        return L"unknown";
+    return std::to_wstring(v.dwMajorVersion) + L"." + std::to_wstring(v.dwMinorVersion) +
+           L" build " + std::to_wstring(v.dwBuildNumber);
+}
+
+std::wstring ArchitectureName(WORD architecture) {
+    switch (architecture) {
+    case PROCESSOR_ARCHITECTURE_INTEL:
+        return L"x86";
+    case PROCESSOR_ARCHITECTURE_AMD64:
+        return L"x64";
+    case PROCESSOR_ARCHITECTURE_IA64:
+        return L"IA64";
+    case 12: // PROCESSOR_ARCHITECTURE_ARM64
+        return L"ARM64";
+    default:
+        return L"architecture " + std::to_wstring(architecture);
+    }
+}
+} // namespace
+
+void StartRunLog() {
+    Log::Start(GetCommandLineW());
+    const std::wstring version = ProgramVersion();
+    Log::Write(L"Tidepoint Setup " + (version.empty() ? std::wstring(L"(no version)") : version));
+    Log::Write(L"command line: " + std::wstring(GetCommandLineW()));
+    SYSTEM_INFO native = {};
+    GetNativeSystemInfo(&native);
+    Log::Write(L"Windows " + WindowsVersion() + L", " +
+               ArchitectureName(native.wProcessorArchitecture) + L" (" +
+               (SetupHelper::Is64BitWindows() ? L"64-bit Windows" : L"32-bit Windows") + L")");
+    Log::Write(L"distribution folder: " + SetupHelper::ExecutableFolder());
+}
+
+void LogRunEnd(bool silent, int exitCode) {
+    Log::Write(std::wstring(silent ? L"silent" : L"interactive") + L" course ended: result " +
+               std::to_wstring(SetupHelper::RunResult()) + L", exit code " +
+               std::to_wstring(exitCode));
+}

@@ -1,0 +1,9 @@
+// The installer's part of the run log: what the run started with and how it ended.
+#pragma once
+
+// Opens the log (Log::Start on the command line) and writes the program's version, the command
+// line, the Windows version and architecture and the distribution folder.
+void StartRunLog();
+
+// The last line of a run: its result and the process's exit code.
+void LogRunEnd(bool silent, int exitCode);

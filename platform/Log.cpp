@@ -1,0 +1,211 @@
+#include "platform/Log.h"
+#include "platform/Handles.h"
+#include "platform/SysUtils.h"
+#include <cstdio>
+#include <vector>
+
+namespace {
+const wchar_t* const LogSwitch = L"-log";
+constexpr int MaxSuffix = 1000;
+
+// Never destroyed: a late line from any thread during the process's end still finds it.
+struct LogState {
+    CRITICAL_SECTION lock;
+    UniqueFile file;
+    std::wstring fileName;
+    DWORD uiThread = 0;
+    LogState() { InitializeCriticalSection(&lock); }
+};
+
+LogState& State() {
+    static LogState* state = new LogState();
+    return *state;
+}
+
+class Locked {
+public:
+    Locked() { EnterCriticalSection(&State().lock); }
+    ~Locked() { LeaveCriticalSection(&State().lock); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+};
+
+std::string Utf8(const std::wstring& s) {
+    if (s.empty())
+        return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
+                                nullptr, nullptr);
+    if (n <= 0)
+        return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr,
+                        nullptr);
+    return out;
+}
+
+std::wstring FullName(const std::wstring& name) {
+    DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return std::wstring();
+    std::vector<wchar_t> buffer(n + 1);
+    DWORD m = GetFullPathNameW(name.c_str(), n + 1, buffer.data(), nullptr);
+    if (m == 0 || m > n)
+        return std::wstring();
+    return std::wstring(buffer.data(), m);
+}
+
+UniqueFile CreateLogFile(const std::wstring& name, DWORD disposition) {
+    return UniqueFile(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Takes over an opened file; the caller holds the lock.
+void Adopt(UniqueFile file, const std::wstring& name) {
+    LogState& s = State();
+    s.file = std::move(file);
+    s.fileName = s.file ? name : std::wstring();
+    s.uiThread = GetCurrentThreadId();
+}
+
+std::wstring Digits(unsigned value, int width) {
+    wchar_t text[16];
+    swprintf(text, 16, L"%0*u", width, value);
+    return text;
+}
+} // namespace
+
+bool Log::Open(const std::wstring& fileName) {
+    std::wstring full = FullName(fileName);
+    UniqueFile file;
+    DWORD error = ERROR_INVALID_NAME;
+    if (!full.empty()) {
+        file = CreateLogFile(full, CREATE_ALWAYS);
+        error = file ? ERROR_SUCCESS : GetLastError();
+    }
+    const bool opened = static_cast<bool>(file);
+    {
+        Locked lock;
+        Adopt(std::move(file), full);
+    }
+    SetLastError(error);
+    return opened;
+}
+
+bool Log::OpenFirstFree(const std::wstring& fileName) {
+    std::wstring full = FullName(fileName);
+    if (full.empty())
+        return false;
+    size_t dot = full.find_last_of(L'.');
+    size_t slash = full.find_last_of(L'\\');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        dot = full.size();
+    for (int n = 1; n <= MaxSuffix; ++n) {
+        std::wstring name =
+            n == 1 ? full
+                   : full.substr(0, dot) + L" (" + std::to_wstring(n) + L")" + full.substr(dot);
+        UniqueFile file = CreateLogFile(name, CREATE_NEW);
+        if (file) {
+            Locked lock;
+            Adopt(std::move(file), name);
+            return true;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    Locked lock;
+    Adopt(UniqueFile(), std::wstring());
+    return false;
+}
+
+bool Log::Start(const wchar_t* commandLine) {
+    std::wstring asked = FileNameFromCommandLine(commandLine);
+    DWORD error = ERROR_SUCCESS;
+    if (!asked.empty()) {
+        if (Open(asked))
+            return true;
+        error = GetLastError();
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    if (!OpenFirstFree(DefaultFileName(now)))
+        return false;
+    if (!asked.empty())
+        Write(L"log file " + asked + L" could not be opened: " + ErrorText(error));
+    return true;
+}
+
+void Log::Close() {
+    Locked lock;
+    Adopt(UniqueFile(), std::wstring());
+}
+
+bool Log::IsOpen() {
+    Locked lock;
+    return static_cast<bool>(State().file);
+}
+
+std::wstring Log::FileName() {
+    Locked lock;
+    return State().fileName;
+}
+
+void Log::Write(const std::wstring& message) {
+    std::wstring text = message;
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    const DWORD error = GetLastError();
+    LogState& s = State();
+    {
+        Locked lock;
+        if (s.file) {
+            SYSTEMTIME t;
+            GetLocalTime(&t);
+            std::wstring line =
+                Digits(t.wYear, 4) + L"-" + Digits(t.wMonth, 2) + L"-" + Digits(t.wDay, 2) + L" " +
+                Digits(t.wHour, 2) + L":" + Digits(t.wMinute, 2) + L":" + Digits(t.wSecond, 2) +
+                L"." + Digits(t.wMilliseconds, 3) +
+                (GetCurrentThreadId() == s.uiThread ? L" [ui] " : L" [worker] ") + text + L"\r\n";
+            std::string bytes = Utf8(line);
+            DWORD written = 0;
+            WriteFile(s.file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                      nullptr);
+        }
+    }
+    // Logging leaves the caller's last error as it found it.
+    SetLastError(error);
+}
+
+std::wstring Log::FileNameFromCommandLine(const wchar_t* commandLine) {
+    if (!commandLine)
+        return std::wstring();
+    for (int i = 1;; ++i) {
+        std::wstring item = ParamStrOf(commandLine, i);
+        if (item.empty())
+            return std::wstring();
+        if (_wcsicmp(item.c_str(), LogSwitch) != 0)
+            continue;
+        std::wstring name = ParamStrOf(commandLine, i + 1);
+        return name.empty() ? std::wstring() : FullName(name);
+    }
+}
+
+std::wstring Log::DefaultFileName(const SYSTEMTIME& t) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH)
+        return std::wstring();
+    std::wstring folder = temp;
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    return folder + L"Tidepoint Setup " + Digits(t.wYear, 4) + L"-" + Digits(t.wMonth, 2) + L"-" +
+           Digits(t.wDay, 2) + L" " + Digits(t.wHour, 2) + L"-" + Digits(t.wMinute, 2) + L"-" +
+           Digits(t.wSecond, 2) + L".log";
+}
+
+std::wstring Log::ErrorText(DWORD code) {
+    std::wstring text = SysErrorMessage(code);
+    std::wstring s = L"error " + std::to_wstring(code);
+    return text.empty() ? s : s + L" (" + text + L")";
+}

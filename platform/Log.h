@@ -1,0 +1,38 @@
+// The run log: one UTF-8 file of CRLF lines "yyyy-mm-dd hh:mm:ss.mmm [ui] message".
+// Each line is written whole under a lock and handed to the system at once, so a crash or a
+// killed process leaves every line up to it. Nothing here ever fails its caller or shows
+// anything: without an open file every call does nothing.
+#pragma once
+#include <windows.h>
+#include <string>
+
+class Log {
+public:
+    // Opens the log the command line asks for: the file after "-log" (anywhere on the line, a
+    // relative name taken from the current folder), else DefaultFileName(). When the named
+    // file cannot be opened, the default one is opened instead and says so. The calling thread
+    // becomes the "ui" thread of the log. False when no file could be opened.
+    static bool Start(const wchar_t* commandLine);
+    // Creates (or empties) this file; the calling thread becomes the "ui" thread. Closes the
+    // open one first. On failure GetLastError() tells why.
+    static bool Open(const std::wstring& fileName);
+    static void Close();
+    static bool IsOpen();
+    // The open file's full name, or empty.
+    static std::wstring FileName();
+
+    // One line, tagged "ui" on the thread that opened the log and "worker" on any other.
+    // Line breaks inside message become spaces.
+    static void Write(const std::wstring& message);
+
+    // The full name given after "-log", or empty when there is none.
+    static std::wstring FileNameFromCommandLine(const wchar_t* commandLine);
+    // "<temp folder>\Tidepoint Setup <yyyy-mm-dd hh-mm-ss>.log" for the given time.
+    static std::wstring DefaultFileName(const SYSTEMTIME& time);
+    // Opens the first free variant of a file name: the name itself, else "<stem> (2)<ext>",
+    // "<stem> (3)<ext>", ... The calling thread becomes the "ui" thread.
+    static bool OpenFirstFree(const std::wstring& fileName);
+
+    // "error 5 (Access is denied)", the form every log line gives a Windows error in.
+    static std::wstring ErrorText(DWORD code);
+};
