@@ -5,6 +5,8 @@ fresh_prefix runlog
 kit=$(copy_kit "Log kit")
 temp_dir() { echo "$(drive_c)/users/$(ls "$(drive_c)/users" | grep -v -e Public -e '^All' | head -n1)/Temp"; }
 default_logs() { ls "$(temp_dir)"/Tidepoint\ Setup\ *.log 2>/dev/null; }
+# Logs of earlier runs in the prepared prefix.
+rm -f "$(temp_dir)"/Tidepoint\ Setup\ *.log
 
 # has_line FILE TEXT: a line of the log carries TEXT after its stamp and thread tag.
 has_line() { python3 - "$1" "$2" <<'PY'
