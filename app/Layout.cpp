@@ -33,6 +33,29 @@ constexpr TColor PERCENT_COLOR = 0x02B559;
 constexpr int ROW_TOP = 57;
 constexpr int ROW_STEP = 22;
 
+const wchar_t* const BACKGROUND_FOLDER = L"Resource\\Background\\";
+const wchar_t* const PROGRESS_FOLDER = L"Resource\\Progress Bar\\";
+const wchar_t* const BUTTON_FOLDER = L"Resource\\Button\\";
+const wchar_t* const BACKGROUND_FILE = L"background.png";
+const wchar_t* const FRAME_FILE = L"progress_bar_n.png";
+// Each button's pictures: normal, pressed, hover, disabled.
+const wchar_t* const FACE_SUFFIXES[4] = {L"_n.png", L"_d.png", L"_o.png", L"_un.png"};
+const wchar_t* const PIECE_FILES[3] = {L"progress_left_n.png", L"progress_middle_n.png",
+                                       L"progress_right_n.png"};
+
+struct ButtonSpec {
+    GsButton* Layout::*field;
+    const wchar_t* stem;
+    const wchar_t* caption;
+    const wchar_t* hint;
+    int left, top;
+};
+const ButtonSpec BUTTON_SPECS[] = {
+    {&Layout::InstallButton, L"button", L"Install", L"Install", 462, 290},
+    {&Layout::CloseButton, L"x", L"", L"Close", 577, 10},
+    {&Layout::HideButton, L"hide", L"", L"Hide", 545, 10},
+};
+
 TfrmInstallTidepoint* Form() {
     return frmInstallTidepoint;
 }
@@ -47,6 +70,18 @@ Layout* Layout::Instance() {
     if (!instance)
         instance = new Layout();
     return instance;
+}
+
+std::vector<std::wstring> Layout::SkinFiles() {
+    const std::wstring base = ExecutableFolder();
+    std::vector<std::wstring> files{base + BACKGROUND_FOLDER + BACKGROUND_FILE,
+                                    base + PROGRESS_FOLDER + FRAME_FILE};
+    for (const ButtonSpec& s : BUTTON_SPECS)
+        for (const wchar_t* suffix : FACE_SUFFIXES)
+            files.push_back(base + BUTTON_FOLDER + s.stem + suffix);
+    for (const wchar_t* piece : PIECE_FILES)
+        files.push_back(base + PROGRESS_FOLDER + piece);
+    return files;
 }
 
 Layout* Layout::Existing() {
@@ -87,7 +122,7 @@ GsImage* Layout::CreatePicture(const wchar_t* folder, const wchar_t* file) {
 }
 
 void Layout::CreateBackground() {
-    Background = CreatePicture(L"Resource\\Background\\", L"background.png");
+    Background = CreatePicture(BACKGROUND_FOLDER, BACKGROUND_FILE);
     Background->SetBounds(0, 0, Background->Width(), Background->Height());
     Background->SetVisible(true);
     Background->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
@@ -101,36 +136,25 @@ void Layout::CreateBackground() {
             DeleteObject(region);
     }
 
-    ProgressFrame = CreatePicture(L"Resource\\Progress Bar\\", L"progress_bar_n.png");
+    ProgressFrame = CreatePicture(PROGRESS_FOLDER, FRAME_FILE);
     ProgressFrame->SetLeft(15);
     ProgressFrame->SetTop(257);
 }
 
 void Layout::CreateButtons() {
-    const std::wstring base = ExecutableFolder() + L"Resource\\Button\\";
-    struct Spec {
-        GsButton** field;
-        const wchar_t* stem;
-        const wchar_t* caption;
-        const wchar_t* hint;
-        int left, top;
-    };
-    const Spec specs[] = {
-        {&InstallButton, L"button", L"Install", L"Install", 462, 290},
-        {&CloseButton, L"x", L"", L"Close", 577, 10},
-        {&HideButton, L"hide", L"", L"Hide", 545, 10},
-    };
+    const std::wstring base = ExecutableFolder() + BUTTON_FOLDER;
     TBitmap* background = Background ? Background->Picture()->Bitmap() : nullptr;
-    for (const Spec& s : specs) {
+    for (const ButtonSpec& s : BUTTON_SPECS) {
         const std::wstring caption = TranslateText(s.caption);
         const std::wstring hint = TranslateText(s.hint);
         const std::wstring stem = base + s.stem;
+        GsButton*& field = this->*s.field;
         CommonFuncHelper::Instance()->CreateButton(
-            Form(), background, *s.field, 0, 0, stem + L"_n.png", stem + L"_d.png",
-            stem + L"_o.png", stem + L"_un.png", &caption, &hint);
-        GsButton* button = *s.field;
+            Form(), background, field, 0, 0, stem + FACE_SUFFIXES[0], stem + FACE_SUFFIXES[1],
+            stem + FACE_SUFFIXES[2], stem + FACE_SUFFIXES[3], &caption, &hint);
+        GsButton* button = field;
         button->SetParent(Form());
-        if (s.field == &InstallButton)
+        if (s.field == &Layout::InstallButton)
             button->Font()->SetColor(clWhite);
         button->SetLeft(s.left);
         button->SetTop(s.top);
@@ -140,9 +164,9 @@ void Layout::CreateButtons() {
 }
 
 void Layout::CreateProgressBar() {
-    ProgressLeft = CreatePicture(L"Resource\\Progress Bar\\", L"progress_left_n.png");
-    ProgressMiddle = CreatePicture(L"Resource\\Progress Bar\\", L"progress_middle_n.png");
-    ProgressRight = CreatePicture(L"Resource\\Progress Bar\\", L"progress_right_n.png");
+    ProgressLeft = CreatePicture(PROGRESS_FOLDER, PIECE_FILES[0]);
+    ProgressMiddle = CreatePicture(PROGRESS_FOLDER, PIECE_FILES[1]);
+    ProgressRight = CreatePicture(PROGRESS_FOLDER, PIECE_FILES[2]);
     ProgressFill = CreatePicture(nullptr, nullptr);
     ProgressFill->SetLeft(24);
     ProgressFill->SetTop(268);

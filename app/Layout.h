@@ -1,6 +1,8 @@
 // The main window's controls: background, buttons, package rows and the progress display.
 #pragma once
 #include "platform/Classes.h"
+#include <string>
+#include <vector>
 
 class GsButton;
 class GsImage;
@@ -17,6 +19,8 @@ public:
     static Layout* Existing();
     // Deletes the layout's own pictures and the layout; the buttons and labels stay with the form.
     static void DestroyInstance();
+    // Full paths of every skin the Create steps load, in the order they load them.
+    static std::vector<std::wstring> SkinFiles();
 
     void CreateBackground();
     void CreateButtons();

@@ -8,12 +8,7 @@ bool IsSilentCourse() {
 }
 
 void LoadSkin(const std::wstring& fileName, TBitmap* bitmap) {
-    if (!IsSilentCourse()) {
+    // Pixels are all a skin gives, and the silent course shows none.
+    if (!IsSilentCourse())
         LoadPngFile(fileName, bitmap);
-        return;
-    }
-    try {
-        LoadPngFile(fileName, bitmap);
-    } catch (const EFOpenError&) {
-    }
 }

@@ -7,6 +7,6 @@ class TBitmap;
 // True when the first command-line argument is exactly "-s".
 bool IsSilentCourse();
 
-// LoadPngFile into bitmap. In the silent course a skin that cannot be opened is skipped (the
-// bitmap stays empty); otherwise the file-open error goes on to the caller.
+// LoadPngFile into bitmap, errors going on to the caller. The silent course loads no skin: the
+// bitmap stays empty.
 void LoadSkin(const std::wstring& fileName, TBitmap* bitmap);

@@ -2,6 +2,7 @@
 
 #include "app/Layout.h"
 #include "app/SilentCourse.h"
+#include "app/StartupAhead.h"
 #include "app/TfrmWarning.h"
 #include "platform/TApplication.h"
 #include "setup/LayoutLink.h"
@@ -34,16 +35,21 @@ void TfrmInstallTidepoint::FormCreate(TObject*) {
         Application->SetShowMainForm(false);
     SetupHelper::SetMainWindow(Handle());
 
-    CloseRunningWindow(L"BRUX Tidepoint Launcher");
-    CloseRunningWindow(L"Uninstall Tidepoint Launcher");
+    if (!StartupAhead::TakeClosedWindows()) {
+        CloseRunningWindow(L"BRUX Tidepoint Launcher");
+        CloseRunningWindow(L"Uninstall Tidepoint Launcher");
+    }
     Layout* layout = Layout::Instance();
     layout->CreateBackground();
     layout->CreateButtons();
     layout->CreateProgressBar();
     layout->CreatePercentLabel();
+    const bool catalogued = StartupAhead::TakeCatalogue();
     SetupHelper* setup = SetupHelper::Instance();
-    setup->InstallDriverService();
-    setup->FindPackages();
+    if (!catalogued) {
+        setup->InstallDriverService();
+        setup->FindPackages();
+    }
     layout->CreatePackageList();
     if (PackageCount == 0)
         layout->DisableInstallButton();

@@ -22,7 +22,27 @@ namespace {
 constexpr TColor TEXT_COLOR = 0x444444;
 const wchar_t* const SUCCESS_TEXT = L"Install Sucessful! Computer will be restart now.";
 const wchar_t* const ERRORS_TEXT = L"Installation finished with errors.";
+const wchar_t* const BACKGROUND_FILE = L"Resource\\Dialog\\Background\\background.png";
+const wchar_t* const BUTTON_FOLDER = L"Resource\\Dialog\\Button\\";
+// The OK button's pictures: normal, pressed, hover, disabled.
+const wchar_t* const OK_FILES[4] = {L"button_n.png", L"button_d.png", L"button_o.png",
+                                    L"button_un.png"};
+// The check box's: normal, hover, pressed, disabled, unchecked and then checked.
+const wchar_t* const BOX_FILES[8] = {L"restart_later_n.png",   L"restart_later_d.png",
+                                     L"restart_later_o.png",   L"restart_later_un.png",
+                                     L"restart_later_d_n.png", L"restart_later_d_d.png",
+                                     L"restart_later_d_o.png", L"restart_later_d_un.png"};
 } // namespace
+
+std::vector<std::wstring> TfrmWarning::SkinFiles() {
+    const std::wstring base = ExecutableFolder();
+    std::vector<std::wstring> files{base + BACKGROUND_FILE};
+    for (const wchar_t* f : OK_FILES)
+        files.push_back(base + BUTTON_FOLDER + f);
+    for (const wchar_t* f : BOX_FILES)
+        files.push_back(base + BUTTON_FOLDER + f);
+    return files;
+}
 
 TfrmWarning::TfrmWarning(TComponent* AOwner) : TForm(AOwner) {
     SetClientWidth(488);
@@ -53,8 +73,7 @@ void TfrmWarning::CreateBackground() {
     Background = new GsImage(this);
     Background->SetParent(this);
     Background->SetAutoSize(true);
-    LoadSkin(ExecutableFolder() + L"Resource\\Dialog\\Background\\background.png",
-             Background->Picture()->Bitmap());
+    LoadSkin(ExecutableFolder() + BACKGROUND_FILE, Background->Picture()->Bitmap());
     Background->SetBounds(0, 0, Background->Width(), Background->Height());
     Background->SetVisible(true);
     Background->SetAlphaChannel(true);
@@ -68,12 +87,12 @@ void TfrmWarning::CreateBackground() {
 }
 
 void TfrmWarning::CreateButtons() {
-    const std::wstring base = ExecutableFolder() + L"Resource\\Dialog\\Button\\";
+    const std::wstring base = ExecutableFolder() + BUTTON_FOLDER;
     TBitmap* background = Background->Picture()->Bitmap();
     const std::wstring ok = TranslateText(L"OK");
-    CommonFuncHelper::Instance()->CreateButton(
-        this, background, OkButton, 0, 0, base + L"button_n.png", base + L"button_d.png",
-        base + L"button_o.png", base + L"button_un.png", &ok, &ok);
+    CommonFuncHelper::Instance()->CreateButton(this, background, OkButton, 0, 0, base + OK_FILES[0],
+                                               base + OK_FILES[1], base + OK_FILES[2],
+                                               base + OK_FILES[3], &ok, &ok);
     OkButton->SetParent(this);
     OkButton->Font()->SetColor(clWhite);
     OkButton->SetLeft(237);
@@ -81,10 +100,9 @@ void TfrmWarning::CreateButtons() {
     OkButton->SetOnClick(TNotifyEvent(this, &TfrmWarning::OkButtonClick));
     OkButton->SetVisible(true);
 
-    const std::wstring r = base + L"restart_later";
-    const std::wstring files[8] = {r + L"_n.png",   r + L"_d.png",   r + L"_o.png",
-                                   r + L"_un.png",  r + L"_d_n.png", r + L"_d_d.png",
-                                   r + L"_d_o.png", r + L"_d_un.png"};
+    std::wstring files[8];
+    for (int i = 0; i < 8; ++i)
+        files[i] = base + BOX_FILES[i];
     const std::wstring empty;
     CommonFuncHelper::Instance()->CreateCheckBox(this, background, RestartLaterBox, 0, 0, files,
                                                  &empty, &empty);

@@ -1,6 +1,8 @@
 // The restart prompt shown once at the end of an interactive run.
 #pragma once
 #include "platform/TForm.h"
+#include <string>
+#include <vector>
 
 class GsButton;
 class GsCheckBox;
@@ -11,6 +13,8 @@ class TfrmWarning : public TForm {
 public:
     explicit TfrmWarning(TComponent* AOwner);
     ~TfrmWarning() override;
+    // Full paths of every skin the constructor loads, in the order it loads them.
+    static std::vector<std::wstring> SkinFiles();
 
     // The message tells the truth: the success text, or the errors text when a package failed.
     void ShowOutcome(bool failed);

@@ -3,10 +3,13 @@
 #include <objbase.h>
 
 #include "app/DllSearch.h"
+#include "app/Layout.h"
 #include "app/RunLog.h"
 #include "app/SilentCourse.h"
+#include "app/StartupAhead.h"
 #include "app/TfrmInstallTidepoint.h"
 #include "app/TfrmWarning.h"
+#include "imaging/SkinPrefetch.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
 #include "setup/SetupHelper.h"
@@ -21,13 +24,38 @@ struct ComApartment {
             CoUninitialize();
     }
 };
+
+// The skins of both forms decoded ahead while the window is built, and the steps that need no
+// window run ahead beside it; both are over once the forms are built, or when start-up ends
+// early.
+struct StartupWork {
+    explicit StartupWork(bool silent) {
+        // The silent course shows nothing, so it loads no skin.
+        std::vector<std::wstring> files;
+        size_t mainWindow = 0;
+        if (!silent) {
+            files = Layout::SkinFiles();
+            mainWindow = files.size();
+            for (std::wstring& f : TfrmWarning::SkinFiles())
+                files.push_back(std::move(f));
+            SkinPrefetch::Start(files);
+        }
+        StartupAhead::Start(mainWindow);
+    }
+    ~StartupWork() { Finish(); }
+    static void Finish() {
+        StartupAhead::Finish();
+        SkinPrefetch::Finish();
+    }
+};
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
     StartRunLog();
-    ComApartment com;
     const bool silent = IsSilentCourse();
+    StartupWork work(silent);
+    ComApartment com;
     // The silent course never shows a message box.
     Application->SetQuiet(silent);
     bool failed = false;
@@ -36,6 +64,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         Application->SetMainFormOnTaskBar(true);
         Application->CreateForm(frmInstallTidepoint);
         Application->CreateForm(frmWarning);
+        StartupWork::Finish();
         Application->Run();
     } catch (const Exception& e) {
         failed = true;

@@ -1,7 +1,9 @@
 #include "imaging/PngManager.h"
+#include "imaging/SkinPrefetch.h"
 #include "platform/SysUtils.h"
 #include "platform/TBitmap.h"
 #include "platform/TFileStream.h"
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -51,28 +53,47 @@ int32_t __stdcall StreamReadProc(void* user, void* buffer, int32_t count) {
     }
 }
 
-void CopyPngPixels(const PngImageData& data, TBitmap* bitmap, int destBytesPerPixel) {
-    bitmap->SetSize(int(data.width), int(data.height));
+namespace {
+
+// One row of the record into dest, destBytesPerPixel 3 or 4.
+void CopyPngRow(const PngImageData& data, uint32_t r, uint8_t* d, int D) {
     const int S = data.colorType == 6 ? 4 : 3;
-    const int D = destBytesPerPixel;
-    for (uint32_t r = 0; r < data.height; ++r) {
-        uint8_t* d = static_cast<uint8_t*>(bitmap->ScanLine(int(r)));
-        const uint8_t* s = data.rows[r];
-        for (uint32_t x = 0; x < data.width; ++x, s += S, d += D) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-            if (D == 4) {
-                if (S == 4) {
-                    d[3] = s[3];
-                    if (s[3] == 0)
-                        d[0] = d[1] = d[2] = 0;
-                } else {
-                    d[3] = 255;
-                }
+    const uint8_t* s = data.rows[r];
+    for (uint32_t x = 0; x < data.width; ++x, s += S, d += D) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        if (D == 4) {
+            if (S == 4) {
+                d[3] = s[3];
+                if (s[3] == 0)
+                    d[0] = d[1] = d[2] = 0;
+            } else {
+                d[3] = 255;
             }
         }
     }
+}
+
+// The record's size is one a bitmap can take.
+bool Usable(const PngImageData& data) {
+    return data.width != 0 && data.height != 0 && data.rows && data.width <= 0x7FFFFFFF &&
+           data.height <= 0x7FFFFFFF;
+}
+
+} // namespace
+
+void CopyPngPixels(const PngImageData& data, TBitmap* bitmap, int destBytesPerPixel) {
+    bitmap->SetSize(int(data.width), int(data.height));
+    for (uint32_t r = 0; r < data.height; ++r)
+        CopyPngRow(data, r, static_cast<uint8_t*>(bitmap->ScanLine(int(r))), destBytesPerPixel);
+}
+
+void FillBitmap(const DecodedPng& png, TBitmap* bitmap) {
+    bitmap->SetSize(int(png.width), int(png.height));
+    const size_t rowBytes = size_t(png.width) * 4;
+    for (uint32_t r = 0; r < png.height; ++r)
+        std::memcpy(bitmap->ScanLine(int(r)), png.bgra.data() + rowBytes * r, rowBytes);
 }
 
 PngManager& PngManager::Instance() {
@@ -102,8 +123,7 @@ bool PngManager::LoadFromStream(TStream* stream, TBitmap* bitmap) {
         return false;
     holder.SetFilled();
     const PngImageData& data = *holder.Data();
-    if (data.width == 0 || data.height == 0 || !data.rows || data.width > 0x7FFFFFFF ||
-        data.height > 0x7FFFFFFF)
+    if (!Usable(data))
         return false;
     const bool keep32 = bitmap->PixelFormat() == pf32bit;
     bitmap->SetPixelFormat(keep32 ? pf32bit : pf24bit);
@@ -111,8 +131,30 @@ bool PngManager::LoadFromStream(TStream* stream, TBitmap* bitmap) {
     return true;
 }
 
+bool PngManager::DecodeToMemory(PngReadProc read, void* user, DecodedPng& out) {
+    if (!Available())
+        return false;
+    PngDataHolder holder(FFree);
+    if (FRead(holder.Data(), read, user) == 0)
+        return false;
+    holder.SetFilled();
+    const PngImageData& data = *holder.Data();
+    if (!Usable(data) || uint64_t(data.width) * data.height > 0x1FFFFFFF / 4)
+        return false;
+    out.width = data.width;
+    out.height = data.height;
+    const size_t rowBytes = size_t(data.width) * 4;
+    out.bgra.assign(rowBytes * data.height, 0);
+    for (uint32_t r = 0; r < data.height; ++r)
+        CopyPngRow(data, r, out.bgra.data() + rowBytes * r, 4);
+    return true;
+}
+
 void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap) {
     bitmap->SetPixelFormat(pf32bit);
+    // Decoded ahead on a worker: the same pixels. Otherwise (or when that failed) as always.
+    if (SkinPrefetch::Take(fileName, bitmap))
+        return;
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
     PngManager::Instance().LoadFromStream(&stream, bitmap);
 }

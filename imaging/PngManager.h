@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "pngio/pngio.h"
 #include "platform/Handles.h"
 
@@ -15,6 +16,17 @@ void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap);
 
 // The read procedure handed to pngio.dll: user is the TStream.
 int32_t __stdcall StreamReadProc(void* user, void* buffer, int32_t count);
+
+// Decoded pixels held in memory: B, G, R, A rows of width * 4 bytes, top row first, alpha as
+// CopyPngPixels gives it for a 32-bit bitmap.
+struct DecodedPng {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bgra;
+};
+
+// Puts decoded pixels into a pf32bit bitmap: the same bytes CopyPngPixels would have written.
+void FillBitmap(const DecodedPng& png, TBitmap* bitmap);
 
 // Bytes of the decoded record into bitmap: Width and Height from the record, red and blue
 // swapped; with 4 destination bytes per pixel alpha is copied (255 for RGB rows) and pixels
@@ -34,6 +46,9 @@ public:
     // format becomes pf24bit. On false the bitmap is untouched.
     bool LoadFromStream(TStream* stream, TBitmap* bitmap);
     bool Available() const { return FRead && FFree; }
+    // Decodes what read delivers into memory, with the checks of LoadFromStream. Callable on
+    // any thread that has COM set up: the library shares nothing between calls.
+    bool DecodeToMemory(PngReadProc read, void* user, DecodedPng& out);
 
 private:
     UniqueModule FModule;

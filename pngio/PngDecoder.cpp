@@ -1,5 +1,6 @@
 // ReadPngEx / FreePngData: the stream is gathered, checked chunk by chunk, and decoded by the
-// system's imaging component into 8-bit rows.
+// system's imaging component into 8-bit rows. Nothing is shared between calls: the library
+// may decode on several threads at once.
 #include <windows.h>
 #include <wincodec.h>
 #include <cstdlib>
@@ -60,22 +61,34 @@ bool ReadAll(PngReadProc read, void* user, std::vector<uint8_t>& out) {
     return true;
 }
 
-// Decodes to 32bpp B, G, R, A, top row first, stride width * 4.
+// Decodes to 32bpp B, G, R, A, top row first, stride width * 4. The decoder, its stream and the
+// converter are made directly, without the imaging factory's search of the registered
+// decoders; each call owns its objects in the calling thread's apartment, so calls on
+// several threads at once share nothing.
 bool DecodeBgra(const std::vector<uint8_t>& png, const PngHeaderInfo& info,
                 std::vector<uint8_t>& bgra) {
     ComScope com;
     if (!com.Usable())
         return false;
-    ComRef<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out()))))
+    // The stream owns its copy of the bytes and frees it with its last reference.
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, png.size());
+    if (!copy)
         return false;
-    ComRef<IWICStream> stream;
-    if (FAILED(factory->CreateStream(stream.Out())) ||
-        FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()), DWORD(png.size()))))
+    if (void* at = GlobalLock(copy)) {
+        std::memcpy(at, png.data(), png.size());
+        GlobalUnlock(copy);
+    } else {
+        GlobalFree(copy);
         return false;
+    }
+    ComRef<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(copy, TRUE, stream.Out()))) {
+        GlobalFree(copy);
+        return false;
+    }
     ComRef<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.Out())) ||
+    if (FAILED(CoCreateInstance(CLSID_WICPngDecoder, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICBitmapDecoder, reinterpret_cast<void**>(decoder.Out()))) ||
         FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)))
         return false;
     ComRef<IWICBitmapFrameDecode> frame;
@@ -85,7 +98,9 @@ bool DecodeBgra(const std::vector<uint8_t>& png, const PngHeaderInfo& info,
     if (FAILED(frame->GetSize(&w, &h)) || w != info.width || h != info.height)
         return false;
     ComRef<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+    if (FAILED(CoCreateInstance(CLSID_WICDefaultFormatConverter, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICFormatConverter,
+                                reinterpret_cast<void**>(converter.Out()))) ||
         FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA,
                                      WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom)))

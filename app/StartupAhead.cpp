@@ -1,0 +1,105 @@
+#include "app/StartupAhead.h"
+
+#include <objbase.h>
+
+#include <exception>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "app/TfrmInstallTidepoint.h"
+#include "imaging/SkinPrefetch.h"
+#include "setup/SetupHelper.h"
+
+namespace {
+
+struct Helper {
+    size_t skinsFirst = 0;
+    std::thread thread;
+    std::promise<void> closed; // the first two steps' outcome
+    std::future<void> closedOutcome = closed.get_future();
+    bool catalogueDone = false; // the driver-service step and the catalogue ran
+    std::exception_ptr catalogueError;
+    bool closedTaken = false;
+    bool catalogueTaken = false;
+};
+
+std::unique_ptr<Helper> helper; // user-interface thread only
+
+void Run(Helper* h) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    bool closedWell = true;
+    try {
+        CloseRunningWindow(L"BRUX Tidepoint Launcher");
+        CloseRunningWindow(L"Uninstall Tidepoint Launcher");
+        h->closed.set_value();
+    } catch (...) {
+        closedWell = false;
+        h->closed.set_exception(std::current_exception());
+    }
+    if (closedWell && (h->skinsFirst == 0 || SkinPrefetch::WaitDecoded(h->skinsFirst))) {
+        try {
+            SetupHelper::Instance()->InstallDriverService();
+            SetupHelper::FindPackages();
+        } catch (...) {
+            h->catalogueError = std::current_exception();
+        }
+        h->catalogueDone = true;
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+}
+
+void Join() {
+    if (helper && helper->thread.joinable())
+        helper->thread.join();
+}
+
+} // namespace
+
+namespace StartupAhead {
+
+void Start(size_t skinsFirst) {
+    Finish();
+    std::unique_ptr<Helper> h(new Helper());
+    h->skinsFirst = skinsFirst;
+    try {
+        h->thread = std::thread(Run, h.get());
+    } catch (...) {
+        return; // no helper: FormCreate runs every step itself
+    }
+    helper = std::move(h);
+}
+
+bool TakeClosedWindows() {
+    if (!helper || helper->closedTaken)
+        return false;
+    helper->closedTaken = true;
+    helper->closedOutcome.get(); // an error of the two steps is raised at them
+    return true;
+}
+
+bool TakeCatalogue() {
+    if (!helper || helper->catalogueTaken)
+        return false;
+    Join();
+    helper->catalogueTaken = true;
+    if (!helper->catalogueDone)
+        return false;
+    if (helper->catalogueError)
+        std::rethrow_exception(helper->catalogueError);
+    return true;
+}
+
+void Finish() {
+    if (!helper)
+        return;
+    Join();
+    if (helper->catalogueDone && !helper->catalogueTaken) {
+        SetupHelper::DestroyInstance();
+        PackageCount = 0;
+    }
+    helper.reset();
+}
+
+} // namespace StartupAhead

@@ -1,0 +1,230 @@
+#include "imaging/SkinPrefetch.h"
+
+#include <objbase.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "imaging/PngManager.h"
+#include "platform/Handles.h"
+#include "platform/TBitmap.h"
+
+namespace {
+
+constexpr unsigned MaxWorkers = 4;
+
+enum class EntryState { Queued, Running, Ready, Failed, Claimed };
+
+struct Entry {
+    std::wstring file;
+    EntryState state = EntryState::Queued;
+    bool decoded = false; // by a worker; stays true once taken
+    DecodedPng png;
+};
+
+struct Prefetch {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Entry> entries;
+    size_t next = 0;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+};
+
+std::mutex startLock; // Start and Finish against each other
+std::unique_ptr<Prefetch> current;
+SkinPrefetch::Counts counts; // guarded by the current prefetch's lock while it runs
+
+int32_t __stdcall FileReadProc(void* user, void* buffer, int32_t count) {
+    DWORD got = 0;
+    if (count <= 0 || !ReadFile(static_cast<HANDLE>(user), buffer, DWORD(count), &got, nullptr))
+        return 0;
+    return int32_t(got);
+}
+
+// Opened as LoadPngFile's stream opens it: read-only, others may read and write.
+bool DecodeFile(const std::wstring& file, DecodedPng& out) {
+    UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle)
+        return false;
+    return PngManager::Instance().DecodeToMemory(FileReadProc, handle.get(), out);
+}
+
+// COM for a worker's whole life, so the decoder does not set it up for every picture.
+struct WorkerApartment {
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ~WorkerApartment() {
+        if (SUCCEEDED(hr))
+            CoUninitialize();
+    }
+};
+
+void WorkerMain(Prefetch* p) {
+    WorkerApartment com;
+    std::unique_lock<std::mutex> hold(p->lock);
+    while (!p->stopping) {
+        while (p->next < p->entries.size() && p->entries[p->next].state != EntryState::Queued)
+            ++p->next;
+        if (p->next >= p->entries.size())
+            break;
+        Entry& e = p->entries[p->next++];
+        e.state = EntryState::Running;
+        const std::wstring file = e.file;
+        hold.unlock();
+        DecodedPng png;
+        bool ok = false;
+        try {
+            ok = DecodeFile(file, png);
+        } catch (...) {
+            ok = false; // out of memory: the user-interface thread tries it again itself
+        }
+        hold.lock();
+        e.decoded = ok;
+        if (ok) {
+            e.png = std::move(png);
+            ++counts.decoded;
+        } else {
+            ++counts.failed;
+        }
+        e.state = ok ? EntryState::Ready : EntryState::Failed;
+        p->changed.notify_all();
+    }
+    --counts.running;
+}
+
+DWORD_PTR ProcessAffinity() {
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process)
+        return process;
+    return 1;
+}
+
+} // namespace
+
+namespace SkinPrefetch {
+
+unsigned WorkerCount(DWORD_PTR affinityMask, size_t files) {
+    if (files == 0)
+        return 0;
+    unsigned processors = 0;
+    for (DWORD_PTR m = affinityMask; m; m &= m - 1)
+        ++processors;
+    unsigned n = processors < MaxWorkers ? processors : MaxWorkers;
+    if (n > files)
+        n = unsigned(files);
+    return n ? n : 1;
+}
+
+void Start(const std::vector<std::wstring>& files, unsigned workers) {
+    Finish();
+    std::lock_guard<std::mutex> guard(startLock);
+    std::unique_ptr<Prefetch> p(new Prefetch());
+    p->entries.reserve(files.size());
+    for (const std::wstring& f : files) {
+        p->entries.emplace_back();
+        p->entries.back().file = f;
+    }
+    if (workers == 0)
+        workers = WorkerCount(ProcessAffinity(), files.size());
+    else if (workers > files.size())
+        workers = unsigned(files.size());
+    counts = Counts();
+    counts.listed = int(files.size());
+    std::lock_guard<std::mutex> hold(p->lock);
+    for (unsigned i = 0; i < workers; ++i) {
+        try {
+            p->workers.emplace_back(WorkerMain, p.get());
+        } catch (...) {
+            break; // fewer workers; the user-interface thread decodes what none reaches
+        }
+        ++counts.running;
+    }
+    counts.workers = int(p->workers.size());
+    current = std::move(p);
+}
+
+void Finish() {
+    std::lock_guard<std::mutex> guard(startLock);
+    if (!current)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(current->lock);
+        current->stopping = true;
+        current->changed.notify_all();
+    }
+    for (std::thread& t : current->workers)
+        if (t.joinable())
+            t.join();
+    current.reset();
+}
+
+bool Take(const std::wstring& fileName, TBitmap* bitmap) {
+    std::lock_guard<std::mutex> guard(startLock);
+    Prefetch* p = current.get();
+    if (!p)
+        return false;
+    DecodedPng png;
+    {
+        std::unique_lock<std::mutex> hold(p->lock);
+        Entry* e = nullptr;
+        for (Entry& candidate : p->entries)
+            if (candidate.state != EntryState::Claimed && candidate.file == fileName) {
+                e = &candidate;
+                break;
+            }
+        if (!e) {
+            ++counts.unlisted;
+            return false;
+        }
+        if (e->state == EntryState::Queued) {
+            e->state = EntryState::Claimed;
+            ++counts.declined;
+            return false;
+        }
+        p->changed.wait(hold, [e] { return e->state != EntryState::Running; });
+        const bool ready = e->state == EntryState::Ready;
+        e->state = EntryState::Claimed;
+        if (!ready) {
+            ++counts.declined;
+            return false;
+        }
+        png = std::move(e->png);
+        ++counts.taken;
+    }
+    FillBitmap(png, bitmap);
+    return true;
+}
+
+bool WaitDecoded(size_t count) {
+    Prefetch* p = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(startLock);
+        p = current.get();
+    }
+    // Only the thread that calls Finish ends the prefetch, after this call has returned.
+    if (!p || count > p->entries.size())
+        return false;
+    std::unique_lock<std::mutex> hold(p->lock);
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = p->entries[i];
+        p->changed.wait(hold, [p, &e] {
+            return p->stopping || (e.state != EntryState::Queued && e.state != EntryState::Running);
+        });
+        if (!e.decoded)
+            return false;
+    }
+    return true;
+}
+
+Counts CurrentCounts() {
+    std::lock_guard<std::mutex> guard(startLock);
+    if (!current)
+        return counts;
+    std::lock_guard<std::mutex> hold(current->lock);
+    return counts;
+}
+
+} // namespace SkinPrefetch

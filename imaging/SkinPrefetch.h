@@ -1,0 +1,51 @@
+// Skin files decoded ahead of their use, on a few worker threads, through pngio.dll. The
+// workers only read files and decode pixels into memory; LoadPngFile on the user-interface
+// thread puts them into its bitmap. A file that a worker could not open or decode is loaded
+// again by LoadPngFile itself, so it fails there exactly as it would have without this.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class TBitmap;
+
+namespace SkinPrefetch {
+
+// Worker threads for files decodes under this processor affinity: one per processor, at
+// most 4 and never more than files, at least one.
+unsigned WorkerCount(DWORD_PTR affinityMask, size_t files);
+
+// Begins decoding files, in their order; workers 0 chooses by this process's processors.
+// A prefetch already running is finished first.
+void Start(const std::vector<std::wstring>& files, unsigned workers = 0);
+
+// Ends the decoding ahead: files not yet begun are dropped, running decodes are waited for,
+// the workers have ended and every result not taken is freed when it returns.
+void Finish();
+
+// Fills bitmap (pf32bit) with the decoded pixels of the first not yet taken entry for
+// fileName, waiting for that file only. False when there is none, or when its worker failed
+// on it: the caller then loads the file itself. A listed file no worker has begun is taken
+// from the list and left to the caller.
+bool Take(const std::wstring& fileName, TBitmap* bitmap);
+
+// Waits until the first count listed files are settled. True when a worker decoded every one
+// of them (whether taken yet or not); false when one failed, was left to the caller, or the
+// prefetch is not running or is being finished.
+bool WaitDecoded(size_t count);
+
+// What the current or last prefetch did with its files (for tests).
+struct Counts {
+    int listed = 0;
+    int workers = 0;
+    int decoded = 0;  // by workers, ready pixels
+    int failed = 0;   // by workers, not opened or not decoded
+    int taken = 0;    // ready pixels handed to Take
+    int declined = 0; // Take answered false for a listed file (failed or not begun)
+    int unlisted = 0; // Take asked for a file not in the list, or taken already
+    int running = 0;  // worker threads not yet ended
+};
+Counts CurrentCounts();
+
+} // namespace SkinPrefetch

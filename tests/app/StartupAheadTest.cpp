@@ -1,0 +1,145 @@
+// Start-up with the skins decoded ahead and the steps that need no window run ahead: the forms
+// take every skin from the decoding ahead, and the catalogue, also of a kit with many
+// packages, gives the same rows in the same order as when FormCreate makes it itself.
+#include <gtest/gtest.h>
+
+#include "AppWindow.h"
+#include "app/StartupAhead.h"
+#include "app/TfrmWarning.h"
+#include "imaging/SkinPrefetch.h"
+#include "tests/support/TestFiles.h"
+
+using namespace apptest;
+
+namespace {
+
+std::vector<std::wstring> BothForms() {
+    std::vector<std::wstring> files = Layout::SkinFiles();
+    for (const std::wstring& f : TfrmWarning::SkinFiles())
+        files.push_back(f);
+    return files;
+}
+
+// Twelve copies of the kit's Viewer package with names of their own: more than the catalogue
+// holds.
+class ManyPackages {
+public:
+    ManyPackages() : dir_(TempRoot() + testenv::UniqueName(L"tp-many") + L"\\") {
+        CreateDirectoryW(dir_.c_str(), nullptr);
+        const std::wstring viewer = ExeFolder() + L"catalogue\\Viewer\\";
+        for (int i = 0; i < 12; ++i) {
+            const std::wstring pkg = dir_ + L"Pkg" + std::to_wstring(10 + i) + L"\\";
+            CreateDirectoryW(pkg.c_str(), nullptr);
+            CopyFileW((viewer + L"IsSupported.dll").c_str(), (pkg + L"IsSupported.dll").c_str(),
+                      FALSE);
+            std::vector<char> ini = testenv::ReadBytes(viewer + L"BruxSetup.ini");
+            std::string text(ini.begin(), ini.end());
+            const std::string name = "BRUX Tidepoint Viewer";
+            const size_t at = text.find(name);
+            if (at != std::string::npos)
+                text.insert(at + name.size(), " " + std::to_string(i));
+            testenv::WriteBytes(pkg + L"BruxSetup.ini",
+                                std::vector<char>(text.begin(), text.end()));
+        }
+    }
+    ~ManyPackages() { testenv::RemoveTree(dir_); }
+    const std::wstring& Folder() const { return dir_; }
+
+private:
+    static std::wstring TempRoot() {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        return temp;
+    }
+    std::wstring dir_;
+};
+
+class StartupAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseLanguage(L"en");
+        Application->Initialize();
+        SetupHelper::SetExecutableFolder(ExeFolder() + L"catalogue\\");
+    }
+    void TearDown() override {
+        StartupAhead::Finish();
+        SkinPrefetch::Finish();
+        Layout::DestroyInstance();
+        SetupHelper::DestroyInstance();
+        delete frmWarning;
+        frmWarning = nullptr;
+        delete frmInstallTidepoint;
+        frmInstallTidepoint = nullptr;
+        PackageCount = 0;
+        wintest::Pump();
+        SetupHelper::SetExecutableFolder(ExeFolder() + L"catalogue\\");
+    }
+    // The rows of a main form built now, with or without the work ahead; the form is gone after.
+    std::vector<std::wstring> BuildRows(bool ahead) {
+        if (ahead) {
+            SkinPrefetch::Start(BothForms());
+            StartupAhead::Start(Layout::SkinFiles().size());
+        }
+        Application->CreateForm(frmInstallTidepoint);
+        EXPECT_FALSE(StartupAhead::TakeCatalogue()); // taken by FormCreate already
+        std::vector<std::wstring> rows;
+        Layout* l = Layout::Existing();
+        for (int i = 0; l && i < Layout::MAX_ROWS && l->NameLabels[i]; ++i)
+            rows.push_back(l->NameLabels[i]->Caption() + L" | " + l->StatusLabels[i]->Caption());
+        EXPECT_EQ(int(rows.size()), PackageCount);
+        StartupAhead::Finish();
+        SkinPrefetch::Finish();
+        Layout::DestroyInstance();
+        SetupHelper::DestroyInstance();
+        delete frmInstallTidepoint;
+        frmInstallTidepoint = nullptr;
+        PackageCount = 0;
+        wintest::Pump();
+        return rows;
+    }
+    ScreenLock lock;
+};
+
+} // namespace
+
+TEST_F(StartupAheadTest, BothFormsTakeEverySkinFromTheDecodingAheadInItsOrder) {
+    const std::vector<std::wstring> files = BothForms();
+    SkinPrefetch::Start(files, 4);
+    ASSERT_TRUE(SkinPrefetch::WaitDecoded(files.size()));
+    StartupAhead::Start(Layout::SkinFiles().size());
+    Application->CreateForm(frmInstallTidepoint);
+    Application->CreateForm(frmWarning);
+    StartupAhead::Finish();
+    const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
+    EXPECT_EQ(c.listed, 30);
+    EXPECT_EQ(c.taken, c.listed);
+    EXPECT_EQ(c.declined, 0);
+    EXPECT_EQ(c.unlisted, 0);
+    SkinPrefetch::Finish();
+    EXPECT_EQ(SkinPrefetch::CurrentCounts().running, 0);
+    ASSERT_NE(Layout::Existing(), nullptr);
+    EXPECT_EQ(frmInstallTidepoint->ClientWidth(), 620);
+    EXPECT_EQ(PackageCount, 2);
+}
+
+TEST_F(StartupAheadTest, CatalogueAheadGivesTheSameRowsAlsoForAKitWithManyPackages) {
+    const std::vector<std::wstring> kit = BuildRows(false);
+    EXPECT_EQ(kit.size(), 2u);
+    EXPECT_EQ(BuildRows(true), kit);
+
+    ManyPackages many;
+    SetupHelper::SetExecutableFolder(many.Folder());
+    const std::vector<std::wstring> alone = BuildRows(false);
+    ASSERT_EQ(alone.size(), size_t(MaxPackages));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(BuildRows(true), alone) << i;
+}
+
+TEST_F(StartupAheadTest, ACatalogueMadeAheadThatFormCreateNeverReachedIsEmptiedAgain) {
+    StartupAhead::Start(0);
+    StartupAhead::Finish();
+    EXPECT_EQ(PackageCount, 0);
+    EXPECT_EQ(Packages, nullptr);
+    EXPECT_FALSE(StartupAhead::TakeClosedWindows());
+    EXPECT_FALSE(StartupAhead::TakeCatalogue());
+}

@@ -1,0 +1,242 @@
+// Skins decoded ahead on worker threads: the same pixels and the same failures as a load on the
+// calling thread, whatever the number of workers, and nothing left behind by Finish.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/PngManager.h"
+#include "imaging/SkinPrefetch.h"
+#include "platform/SysUtils.h"
+#include "platform/TBitmap.h"
+#include "tests/imaging/PngWriter.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+// A folder of skins: RGBA and RGB pictures of different sizes, a truncated one, one that is
+// no PNG at all, and a name with no file.
+class SkinFolder {
+public:
+    SkinFolder() {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        dir_ = std::wstring(temp) + testenv::UniqueName(L"tp-prefetch") + L"\\";
+        CreateDirectoryW(dir_.c_str(), nullptr);
+        for (int i = 0; i < 12; ++i) {
+            pngtest::Image im;
+            im.width = 40 + 7 * i;
+            im.height = 20 + 3 * i;
+            im.colorType = i % 3 == 0 ? 2 : 6;
+            const int ch = im.Channels();
+            for (uint32_t y = 0; y < im.height; ++y)
+                for (uint32_t x = 0; x < im.width; ++x)
+                    for (int c = 0; c < ch; ++c)
+                        im.samples.push_back(uint16_t((x * 5 + y * 3 + c * 70 + i) % 256));
+            good_.push_back(Write(L"skin" + std::to_wstring(i) + L".png", pngtest::Encode(im)));
+        }
+        std::vector<uint8_t> whole = ReadAll(good_[1]);
+        whole.resize(whole.size() / 2);
+        truncated_ = Write(L"truncated.png", whole);
+        notPng_ = Write(L"notpng.png", std::vector<uint8_t>(64, 'x'));
+        missing_ = dir_ + L"missing.png";
+    }
+    ~SkinFolder() { testenv::RemoveTree(dir_); }
+
+    const std::vector<std::wstring>& Good() const { return good_; }
+    std::wstring truncated_, notPng_, missing_;
+
+private:
+    std::wstring Write(const std::wstring& name, const std::vector<uint8_t>& bytes) {
+        const std::wstring path = dir_ + name;
+        testenv::WriteBytes(path, std::vector<char>(bytes.begin(), bytes.end()));
+        return path;
+    }
+    static std::vector<uint8_t> ReadAll(const std::wstring& path) {
+        std::vector<char> b = testenv::ReadBytes(path);
+        return std::vector<uint8_t>(b.begin(), b.end());
+    }
+    std::wstring dir_;
+    std::vector<std::wstring> good_;
+};
+
+// What one LoadPngFile call gives: the bitmap's size and bytes, or the error it raised.
+struct Outcome {
+    bool raised = false;
+    std::wstring message;
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+    bool operator==(const Outcome& o) const {
+        return raised == o.raised && message == o.message && width == o.width &&
+               height == o.height && bytes == o.bytes;
+    }
+};
+
+Outcome Load(const std::wstring& file) {
+    Outcome out;
+    TBitmap bitmap;
+    // A picture there before: a load that fails without raising leaves it.
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(3, 2);
+    try {
+        LoadPngFile(file, &bitmap);
+    } catch (const Exception& e) {
+        out.raised = true;
+        out.message = e.Message();
+    }
+    out.width = bitmap.Width();
+    out.height = bitmap.Height();
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(bitmap.ScanLine(y));
+        out.bytes.insert(out.bytes.end(), row, row + 4 * bitmap.Width());
+    }
+    return out;
+}
+
+DWORD HandleCount() {
+    DWORD n = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &n);
+    return n;
+}
+
+class SkinPrefetchTest : public ::testing::TestWithParam<unsigned> {
+protected:
+    void TearDown() override { SkinPrefetch::Finish(); }
+    SkinFolder folder;
+};
+
+} // namespace
+
+TEST(SkinPrefetchWorkers, FollowTheProcessorsBoundedAndAtLeastOne) {
+    struct Case {
+        DWORD_PTR mask;
+        size_t files;
+        unsigned workers;
+    } cases[] = {
+        {0x1, 30, 1}, {0x3, 30, 2}, {0x7, 30, 3}, {0xFFFF, 30, 4}, {0x5, 30, 2},
+        {0xFF, 2, 2}, {0xFF, 1, 1}, {0x0, 30, 1}, {0xFF, 0, 0},    {0x80000000, 5, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SkinPrefetch::WorkerCount(c.mask, c.files), c.workers)
+            << std::hex << c.mask << " " << std::dec << c.files;
+}
+
+TEST_P(SkinPrefetchTest, PixelsDecodedAheadAreThoseDecodedHere) {
+    std::vector<std::wstring> files = folder.Good();
+    files.push_back(folder.Good()[4]); // listed twice: both loads are served
+    std::vector<Outcome> here;
+    for (const std::wstring& f : files)
+        here.push_back(Load(f));
+
+    SkinPrefetch::Start(files, GetParam());
+    EXPECT_EQ(SkinPrefetch::CurrentCounts().workers, int(GetParam()));
+    ASSERT_TRUE(SkinPrefetch::WaitDecoded(files.size()));
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Outcome ahead = Load(files[i]);
+        EXPECT_FALSE(ahead.raised);
+        EXPECT_GT(ahead.width, 3);
+        EXPECT_TRUE(ahead == here[i]);
+    }
+    const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
+    EXPECT_EQ(c.listed, int(files.size()));
+    EXPECT_EQ(c.decoded, int(files.size()));
+    EXPECT_EQ(c.taken, int(files.size()));
+    EXPECT_EQ(c.declined + c.unlisted + c.failed, 0);
+}
+
+TEST_P(SkinPrefetchTest, AFileThatFailsAheadFailsAtItsOwnLoadAsWithout) {
+    const std::vector<std::wstring> files = {folder.Good()[0],  folder.missing_, folder.Good()[1],
+                                             folder.truncated_, folder.notPng_,  folder.Good()[2]};
+    std::vector<Outcome> here;
+    for (const std::wstring& f : files)
+        here.push_back(Load(f));
+    ASSERT_TRUE(here[1].raised); // the file-open error, with the file's name
+    EXPECT_NE(here[1].message.find(L"missing.png"), std::wstring::npos);
+
+    SkinPrefetch::Start(files, GetParam());
+    EXPECT_TRUE(SkinPrefetch::WaitDecoded(1));
+    EXPECT_FALSE(SkinPrefetch::WaitDecoded(2));
+    EXPECT_FALSE(SkinPrefetch::WaitDecoded(files.size()));
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Load(files[i]) == here[i]);
+    }
+    const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
+    EXPECT_EQ(c.decoded, 3);
+    EXPECT_EQ(c.failed, 3);
+    EXPECT_EQ(c.taken, 3);
+    EXPECT_EQ(c.declined, 3);
+}
+
+TEST_P(SkinPrefetchTest, UnlistedFilesAndFilesTakenAlreadyAreLoadedHere) {
+    SkinPrefetch::Start({folder.Good()[0]}, GetParam());
+    const Outcome first = Load(folder.Good()[0]);
+    const Outcome second = Load(folder.Good()[0]);
+    const Outcome other = Load(folder.Good()[5]);
+    EXPECT_TRUE(first == second);
+    EXPECT_FALSE(other.raised);
+    EXPECT_GT(other.width, 3);
+    EXPECT_EQ(SkinPrefetch::CurrentCounts().unlisted, 2);
+}
+
+TEST_P(SkinPrefetchTest, FinishEndsTheWorkersAndFreesWhatWasNotTaken) {
+    std::vector<std::wstring> files;
+    for (int k = 0; k < 3; ++k)
+        for (const std::wstring& f : folder.Good())
+            files.push_back(f);
+    files.push_back(folder.missing_);
+    auto cycle = [&](bool wait) {
+        SkinPrefetch::Start(files, GetParam());
+        if (wait)
+            SkinPrefetch::WaitDecoded(files.size() - 1);
+        Load(files[0]);
+        SkinPrefetch::Finish();
+        EXPECT_EQ(SkinPrefetch::CurrentCounts().running, 0);
+    };
+    cycle(true); // the library and the decoder are loaded from here on
+    PROCESS_MEMORY_COUNTERS before{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof(before));
+    const DWORD handles = HandleCount();
+    for (int i = 0; i < 8; ++i)
+        cycle(i % 2 == 0); // finished with every result decoded, or while decoding
+    PROCESS_MEMORY_COUNTERS after{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after));
+    EXPECT_LE(HandleCount(), handles + 2); // no thread or file handle stays behind
+    // Each cycle decodes about 1.3 MB of pixels: kept results would add up to ten megabytes.
+    EXPECT_LT(after.PagefileUsage, before.PagefileUsage + 3 * 1024 * 1024);
+    // Ended without a prefetch, and a second time: nothing happens.
+    SkinPrefetch::Finish();
+    EXPECT_FALSE(SkinPrefetch::WaitDecoded(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, SkinPrefetchTest, ::testing::Values(1u, 4u));
+
+TEST(SkinPrefetchOneProcessor, OneWorkerDecodesEveryFile) {
+    SkinFolder folder;
+    DWORD_PTR process = 0, system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    DWORD_PTR lowest = process & (~process + 1);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest));
+    struct Restore {
+        DWORD_PTR mask;
+        ~Restore() { SetProcessAffinityMask(GetCurrentProcess(), mask); }
+    } restore{process};
+    std::vector<Outcome> here;
+    for (const std::wstring& f : folder.Good())
+        here.push_back(Load(f));
+
+    SkinPrefetch::Start(folder.Good());
+    EXPECT_EQ(SkinPrefetch::CurrentCounts().workers, 1);
+    // Taken as they come, the worker racing this thread: each load still gets its pixels.
+    for (size_t i = 0; i < folder.Good().size(); ++i)
+        EXPECT_TRUE(Load(folder.Good()[i]) == here[i]) << i;
+    SkinPrefetch::Finish();
+    const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
+    EXPECT_EQ(c.running, 0);
+    EXPECT_EQ(c.taken + c.declined, int(folder.Good().size()));
+}
