@@ -2,9 +2,10 @@
 
 #include "imaging/PngManager.h"
 #include "platform/SysUtils.h"
+#include "setup/SetupHelper.h"
 
 bool IsSilentCourse() {
-    return ParamStr(1) == L"-s";
+    return IsSilentSwitch(ParamStr(1));
 }
 
 void LoadSkin(const std::wstring& fileName, TBitmap* bitmap) {

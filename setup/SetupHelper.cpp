@@ -2,6 +2,7 @@
 #include "setup/EngineState.h"
 #include "setup/IniFile.h"
 #include "platform/SysUtils.h"
+#include <cwctype>
 
 const wchar_t* const LauncherPackageName = L"BRUX Tidepoint Launcher";
 const wchar_t* const ServerPackageName = L"BRUX Tidepoint Server";
@@ -74,11 +75,24 @@ bool ProbeSaysSupported(const std::wstring& folder, const std::wstring& entry) {
     return isSupported && isSupported() != 0;
 }
 
+// Position of the first ".exe" in any case (file names ignore case), or npos.
+size_t FindExeSuffix(const std::wstring& text) {
+    static const wchar_t suffix[] = L".exe";
+    for (size_t i = 0; i + 4 <= text.size(); ++i) {
+        size_t k = 0;
+        while (k < 4 && towlower(text[i + k]) == suffix[k])
+            ++k;
+        if (k == 4)
+            return i;
+    }
+    return std::wstring::npos;
+}
+
 // "/c " + quoted setup path + its arguments, from a SilentInstallRun text. Empty when the text
 // holds no ".exe", was cut, or the command does not fit.
 std::wstring BuildCommand(const std::wstring& folder, const std::wstring& entry,
                           const std::wstring& run, bool runComplete) {
-    size_t exe = run.find(L".exe");
+    size_t exe = FindExeSuffix(run);
     if (!runComplete || exe == std::wstring::npos)
         return std::wstring();
     std::wstring changed = run;
@@ -127,7 +141,12 @@ void SetupHelper::SetSilent(bool silent) {
 bool SetupHelper::Silent() {
     if (silentOverride >= 0)
         return silentOverride == 1;
-    return ParamStr(1) == L"-s";
+    return IsSilentSwitch(ParamStr(1));
+}
+
+bool IsSilentSwitch(const std::wstring& argument) {
+    return argument.size() == 2 && (argument[0] == L'-' || argument[0] == L'/') &&
+           (argument[1] == L's' || argument[1] == L'S');
 }
 
 void SetupHelper::FindPackages() {

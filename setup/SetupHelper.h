@@ -89,7 +89,8 @@ public:
     // The main form's own window, which receives WM_INSTALL_FINISHED or WM_CLOSE.
     static void SetMainWindow(HWND window);
     static HWND MainWindow();
-    // Silent course: taken from the first command-line argument ("-s") unless set here.
+    // Silent course: taken from the first command-line argument (IsSilentSwitch) unless set
+    // here.
     static void SetSilent(bool silent);
     static bool Silent();
     // The folder whose sub-folders are the packages, ending in "\": the executable's folder
@@ -111,6 +112,10 @@ public:
 private:
     SetupHelper() = default;
 };
+
+// True for the switches that select the silent course as the first argument: "-s", "-S", "/s"
+// and "/S".
+bool IsSilentSwitch(const std::wstring& argument);
 
 // The native Program Files folder ("ProgramW6432" on 64-bit Windows, else "PROGRAMFILES");
 // empty when missing or too long.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The silent course on the demo kit under a hostile folder name, twice: what it installs, what it
-# records, and its exit code (0 / 3010 / 1603).
+# records, and its exit code (0 / 3010 / 1603). Each run spells the silent switch another way
+# (-s, /S, -S, /s): a switch that were not taken would open the window and wait.
 source "$(dirname "$0")/lib.sh"
 fresh_prefix silent
 kit=$(copy_kit "Kit 100% a&b (x) 'q' ^c")
@@ -10,7 +11,7 @@ check "product code found" "${#code}" 36
 # A package whose setup succeeds but needs a restart, with a non-ASCII name.
 add_package "$kit" Reports "BRUX Tidepoint Übersicht" 2.0 'ExitCode=3010'
 
-run_silent() { run_code "$kit" TidepointSetup.exe -s; }
+run_silent() { run_code "$kit" TidepointSetup.exe "${1:--s}"; }
 want=$(expected_entries "$kit")
 count=$(echo "$want" | tr -cd '|' | wc -c)
 
@@ -62,7 +63,7 @@ check_true "driver image in the system's drivers folder" test -f "$(drive_c)/win
 # Second run: everything installed, plus a setup that fails and one that is missing.
 add_package "$kit" Broken "BRUX Tidepoint Broken" 1.0 'Payload=NoSuchPayload'
 add_package "$kit" Missing "BRUX Tidepoint Missing" 1.0 '' 'NoSuchSetup.exe /S'
-check "second run: exit code (a package failed)" "$(run_silent)" 1603
+check "second run (/S): exit code (a package failed)" "$(run_silent /S)" 1603
 check "second run: Count" "$(ini_value "$ini" TidepointLauncher Count)" "$count"
 names=$(for n in $(seq $((count + 2))); do ini_value "$ini" $n Name; done | sort | tr '\n' '|')
 check "failed packages get no entry" "$names" "$want"
@@ -71,11 +72,11 @@ check "failed packages get no entry" "$names" "$want"
 bare="$(drive_c)/Kit without skins"
 mkdir -p "$bare" && cp -r "$kit/TidepointSetup.exe" "$kit/pngio.dll" "$kit/LangFiles" "$kit/IsSupported.dll" "$kit/BruxSetup.ini" "$bare/"
 add_package "$bare" Extra "BRUX Tidepoint Extra" 1.0
-check "no skins: exit code" "$(run_code "$bare" TidepointSetup.exe -s)" 0
+check "no skins (-S): exit code" "$(run_code "$bare" TidepointSetup.exe -S)" 0
 check_true "no skins: the package was installed" reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Extra\1.0' 32
 
 # Silent with no package at all ends at once with 0.
 empty="$(drive_c)/Empty kit"
 mkdir -p "$empty" && cp -r "$kit/TidepointSetup.exe" "$kit/pngio.dll" "$kit/Resource" "$kit/LangFiles" "$empty/"
-check "no package: exit code" "$(run_code "$empty" TidepointSetup.exe -s)" 0
+check "no package (/s): exit code" "$(run_code "$empty" TidepointSetup.exe /s)" 0
 finish

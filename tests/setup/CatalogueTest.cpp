@@ -149,6 +149,18 @@ TEST(PlatformChecks, DriverServiceStepHandsOverTheFolderWithItsSeparator) {
     SetupHelper::InstallDriverService();
 }
 
+TEST(CommandLine, SilentSwitches) {
+    struct Case {
+        const wchar_t* argument;
+        bool silent;
+    };
+    const Case cases[] = {{L"-s", true},   {L"-S", true},       {L"/s", true},   {L"/S", true},
+                          {L"", false},    {L"s", false},       {L"--s", false}, {L"-s ", false},
+                          {L"-si", false}, {L"-silent", false}, {L"\\s", false}, {L"-x", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSilentSwitch(c.argument), c.silent) << testing::PrintToString(c.argument);
+}
+
 TEST(Catalogue, EmptyFolderGivesNoPackages) {
     TestKit k(testenv::UniqueName(L"tp empty"));
     k.AddFile(L"BruxSetup.ini", L"[Software]\r\nname=not a package folder\r\n");
@@ -188,12 +200,20 @@ TEST(Catalogue, RecordFieldsAndCommand) {
     twice.Name = L"Twice";
     twice.SilentInstallRun = L"sub\\setup.exe /log=a.exe.log";
     k.AddPackage(L"Twice", twice, L"yes", nullptr);
+    Description upper = d;
+    upper.Name = L"Upper";
+    upper.SilentInstallRun = L"PACKAGESETUP.EXE /S";
+    k.AddPackage(L"Upper", upper, L"yes", nullptr);
+    Description mixed = d;
+    mixed.Name = L"Mixed";
+    mixed.SilentInstallRun = L"Tools\\Setup.Exe /quiet /log=x.EXE";
+    k.AddPackage(L"Mixed", mixed, L"yes", nullptr);
     Description noExe = d;
     noExe.Name = L"NoExe";
-    noExe.SilentInstallRun = L"setup.EXE /S";
+    noExe.SilentInstallRun = L"setup.ex /S .ex e";
     k.AddPackage(L"NoExe", noExe, L"yes", nullptr);
     k.Catalogue();
-    ASSERT_EQ(PackageCount, 3);
+    ASSERT_EQ(PackageCount, 5);
     for (int i = 0; i < PackageCount; ++i) {
         const PackageInfo& r = Packages[i];
         std::wstring f = r.FolderName;
@@ -208,7 +228,12 @@ TEST(Catalogue, RecordFieldsAndCommand) {
             expected = L"/c \"" + k.Folder() + L"\\Viewer\\setup.exe\" /S";
         else if (f == L"Twice")
             expected = L"/c \"" + k.Folder() + L"\\Twice\\sub\\setup.exe\" /log=a.exe.log";
-        // No ".exe" in exact case: kept, but without a command (reported failed at run time).
+        // ".exe" is found in any case; only the first gets the closing quote.
+        else if (f == L"Upper")
+            expected = L"/c \"" + k.Folder() + L"\\Upper\\PACKAGESETUP.EXE\" /S";
+        else if (f == L"Mixed")
+            expected = L"/c \"" + k.Folder() + L"\\Mixed\\Tools\\Setup.Exe\" /quiet /log=x.EXE";
+        // No ".exe" at all: kept, but without a command (reported failed at run time).
         EXPECT_EQ(std::wstring(r.Command), expected) << f;
         EXPECT_STREQ(r.Name, f.c_str());
     }

@@ -563,7 +563,7 @@ TEST_F(InstallRun, PackagesThatCannotBeRunOrRecordedAreFailed) {
         Description d;
         bool setupRuns;
     } cases[] = {
-        // No ".exe" in exact case: no command.
+        // No ".exe" in any case: no command.
         {L"NoExe", Package(L"NoExe", L"1.0"), false},
         // No version: no installed-test key can be made.
         {L"NoVersion", Package(L"NoVersion", L""), false},
@@ -571,7 +571,7 @@ TEST_F(InstallRun, PackagesThatCannotBeRunOrRecordedAreFailed) {
         {L"LongIcon", Package(L"LongIcon", L"1.0"), true},
         {L"Fine", Package(L"Fine", L"1.0"), true},
     };
-    cases[0].d.SilentInstallRun = L"setup.EXE /S";
+    cases[0].d.SilentInstallRun = L"setup.ex /S";
     cases[2].d.Icon = std::wstring(600, L'i');
     for (const auto& c : cases)
         k.AddPackage(c.folder, c.d, L"yes", Behaviour(0).c_str());
