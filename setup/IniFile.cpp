@@ -1,6 +1,39 @@
 #include "setup/IniFile.h"
+#include "platform/Handles.h"
 #include "setup/PathBuffer.h"
 #include <windows.h>
+#include <vector>
+
+namespace {
+bool HasUnicodeMark(const std::string& bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+// The whole file, or false when it cannot be read.
+bool ReadWholeFile(const std::wstring& file, std::string& bytes) {
+    UniqueFile h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h)
+        return false;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h.get(), &size) || size.QuadPart > 64 * 1024 * 1024)
+        return false;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    return bytes.empty() ||
+           (ReadFile(h.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+            got == bytes.size());
+}
+
+bool WriteWholeFile(const std::wstring& file, const void* data, DWORD size) {
+    UniqueFile h(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD put = 0;
+    return h && WriteFile(h.get(), data, size, &put, nullptr) && put == size &&
+           FlushFileBuffers(h.get());
+}
+} // namespace
 
 bool ReadIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                   std::wstring& value) {
@@ -17,18 +50,60 @@ std::wstring ReadIniText(const std::wstring& file, const wchar_t* section, const
 }
 
 void EnsureUnicodeIniFile(const std::wstring& file) {
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    UniqueFile h(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h)
         return;
     static const unsigned char bom[2] = {0xFF, 0xFE};
     DWORD written = 0;
-    WriteFile(h, bom, sizeof bom, &written, nullptr);
-    CloseHandle(h);
+    WriteFile(h.get(), bom, sizeof bom, &written, nullptr);
+}
+
+bool RepresentableInAnsi(const std::wstring& text) {
+    if (text.empty())
+        return true;
+    BOOL usedDefault = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                                static_cast<int>(text.size()), nullptr, 0, nullptr, &usedDefault);
+    return n > 0 && !usedDefault;
+}
+
+bool ConvertIniFileToUnicode(const std::wstring& file) {
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes))
+        return false;
+    if (HasUnicodeMark(bytes))
+        return true;
+    std::vector<wchar_t> text(1, 0xFEFF);
+    if (!bytes.empty()) {
+        int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                    nullptr, 0);
+        if (n <= 0)
+            return false;
+        text.resize(1 + static_cast<size_t>(n));
+        if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                text.data() + 1, n) != n)
+            return false;
+    }
+    // Written beside the file and put in its place in one step, so the old text is never lost.
+    std::wstring temporary = file + L".utf16";
+    const DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (!WriteWholeFile(temporary, text.data(), size) ||
+        !MoveFileExW(temporary.c_str(), file.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool WriteIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                    const std::wstring& value) {
     EnsureUnicodeIniFile(file);
+    // An existing ANSI file would turn what its code page lacks into "?".
+    if ((!RepresentableInAnsi(section) || !RepresentableInAnsi(key) ||
+         !RepresentableInAnsi(value)) &&
+        !ConvertIniFileToUnicode(file))
+        return false;
     return WritePrivateProfileStringW(section, key, value.c_str(), file.c_str()) != FALSE;
 }

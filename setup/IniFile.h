@@ -13,6 +13,15 @@ std::wstring ReadIniText(const std::wstring& file, const wchar_t* section, const
 // it Unicode. An existing file is left as it is.
 void EnsureUnicodeIniFile(const std::wstring& file);
 
-// Writes one key, creating the file as Unicode first when it is missing.
+// True when the text converts to the ANSI code page and back unchanged.
+bool RepresentableInAnsi(const std::wstring& text);
+
+// Rewrites an ANSI file (no UTF-16LE byte-order mark) as UTF-16LE with a mark, its text read in
+// the ANSI code page and kept whole. A Unicode file is left as it is. False when the file could
+// not be read or replaced; it is then unchanged.
+bool ConvertIniFileToUnicode(const std::wstring& file);
+
+// Writes one key, creating the file as Unicode first when it is missing. An existing ANSI file
+// is converted to Unicode first when a text to write does not fit its code page.
 bool WriteIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                    const std::wstring& value);
