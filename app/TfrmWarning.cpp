@@ -8,6 +8,8 @@
 #include "app/RegionFromBitmap.h"
 #include "app/SilentCourse.h"
 #include "controls/GsButton.h"
+#include "controls/GsButtonAppearance.h"
+#include "controls/GsCheckBoxAppearance.h"
 #include "controls/GsCheckBox.h"
 #include "controls/GsImage.h"
 #include "lang/BrMultiLangDll.h"
@@ -56,6 +58,7 @@ TfrmWarning::TfrmWarning(TComponent* AOwner) : TForm(AOwner) {
     CreateBackground();
     CreateButtons();
     CreateLabels();
+    built_ = true;
 }
 
 TfrmWarning::~TfrmWarning() {
@@ -133,9 +136,28 @@ void TfrmWarning::ShowOutcome(bool failed) {
         MessageLabel->SetCaption(TranslateText(failed ? ERRORS_TEXT : SUCCESS_TEXT));
 }
 
+bool TfrmWarning::BuiltWhole() const {
+    if (!built_ || !Background || !OkButton || !RestartLaterBox || !MessageLabel ||
+        !RestartLaterLabel || Background->Picture()->Bitmap()->Empty())
+        return false;
+    const GsButtonAppearance* sets[] = {OkButton->Appearance(),
+                                        RestartLaterBox->Appearance()->Unchecked(),
+                                        RestartLaterBox->Appearance()->Checked()};
+    for (const GsButtonAppearance* a : sets)
+        for (TBitmap* b : {a->Raised(), a->Sunken(), a->Hovered(), a->Disabled()})
+            if (b->Empty())
+                return false;
+    return true;
+}
+
 void TfrmWarning::OkButtonClick(TObject* Sender) {
     if (Sender != OkButton)
         return;
+    // Without its whole check box the choice could not be seen or made: nothing is started.
+    if (!BuiltWhole()) {
+        SetModalResult(mrCancel);
+        return;
+    }
     if (!RestartLaterBox->Checked()) {
         RestartStarter();
         SetModalResult(mrOk);

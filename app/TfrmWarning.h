@@ -18,7 +18,9 @@ public:
 
     // The message tells the truth: the success text, or the errors text when a package failed.
     void ShowOutcome(bool failed);
+    // OK restarts only from a prompt built whole: every control made and every picture there.
     void OkButtonClick(TObject* Sender);
+    bool BuiltWhole() const;
 
     GsImage* Background = nullptr;
     TLabel* MessageLabel = nullptr;
@@ -27,6 +29,7 @@ public:
     GsCheckBox* RestartLaterBox = nullptr;
 
 private:
+    bool built_ = false;
     void CreateBackground();
     void CreateButtons();
     void CreateLabels();

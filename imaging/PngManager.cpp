@@ -150,11 +150,40 @@ bool PngManager::DecodeToMemory(PngReadProc read, void* user, DecodedPng& out) {
     return true;
 }
 
+namespace {
+// Why a file that opened did not decode, judged from its first bytes.
+std::wstring DecodeFailureReason(TStream& stream, bool libraryAvailable) {
+    if (!libraryAvailable)
+        return L"The PNG library pngio.dll is missing or incomplete.";
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char head[8] = {};
+    const int got = stream.Seek(0, soBeginning) == 0 ? stream.Read(head, 8) : 0;
+    if (got <= 0)
+        return L"The file is empty.";
+    if (got < 8 || memcmp(head, signature, 8) != 0)
+        return L"The file is not a PNG image.";
+    return L"The PNG image is damaged or cut short.";
+}
+
+std::wstring FullPath(const std::wstring& name) {
+    std::vector<wchar_t> buf(MAX_PATH);
+    DWORD n = GetFullPathNameW(name.c_str(), DWORD(buf.size()), buf.data(), nullptr);
+    if (n >= buf.size()) {
+        buf.resize(n + 1);
+        n = GetFullPathNameW(name.c_str(), DWORD(buf.size()), buf.data(), nullptr);
+    }
+    return (n == 0 || n >= buf.size()) ? name : std::wstring(buf.data(), n);
+}
+} // namespace
+
 void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap) {
     bitmap->SetPixelFormat(pf32bit);
     // Decoded ahead on a worker: the same pixels. Otherwise (or when that failed) as always.
     if (SkinPrefetch::Take(fileName, bitmap))
         return;
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
-    PngManager::Instance().LoadFromStream(&stream, bitmap);
+    PngManager& manager = PngManager::Instance();
+    if (!manager.LoadFromStream(&stream, bitmap))
+        throw EFOpenError(L"Cannot open file \"" + FullPath(fileName) + L"\". " +
+                          DecodeFailureReason(stream, manager.Available()));
 }

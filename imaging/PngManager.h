@@ -10,8 +10,9 @@
 class TBitmap;
 class TStream;
 
-// Sets bitmap to pf32bit and loads the file into it. Raises EFOpenError when the file cannot
-// be opened; a file that does not decode (or a missing pngio.dll) leaves the bitmap as it was.
+// Sets bitmap to pf32bit and loads the file into it. Raises EFOpenError ("Cannot open file
+// \"<name>\". <reason>") when the file cannot be opened or does not decode (empty, not a PNG,
+// damaged or cut short, or no pngio.dll); the bitmap then keeps its size and content.
 void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap);
 
 // The read procedure handed to pngio.dll: user is the TStream.

@@ -2,9 +2,17 @@
 // "Restart later." pressed with the real pointer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AppWindow.h"
 #include "app/TfrmWarning.h"
 #include "controls/GsCheckBox.h"
+#include "platform/TBitmap.h"
+#include "platform/TPicture.h"
+#include "controls/GsImage.h"
+#include "controls/GsCheckBoxAppearance.h"
+#include "controls/GsButtonAppearance.h"
+#include "controls/GsButton.h"
 #include "platform/Handles.h"
 
 using namespace apptest;
@@ -151,6 +159,38 @@ TEST_F(PromptTest, OkRestartsUnlessRestartLaterIsTicked) {
         EXPECT_EQ(restarts, a.restarts);
         EXPECT_EQ(prompt->RestartLaterBox->Checked(), a.checked);
         EXPECT_FALSE(IsWindowVisible(hwnd)) << "the prompt is hidden after OK";
+    }
+}
+
+// A prompt missing any picture was not built whole: OK only closes it, box clear or not.
+TEST_F(PromptTest, PromptNotBuiltWholeNeverRestarts) {
+    struct Case {
+        const char* what;
+        std::function<TBitmap*(TfrmWarning*)> picture;
+    };
+    const Case cases[] = {
+        {"background", [](TfrmWarning* p) { return p->Background->Picture()->Bitmap(); }},
+        {"OK pressed", [](TfrmWarning* p) { return p->OkButton->Appearance()->Sunken(); }},
+        {"box clear",
+         [](TfrmWarning* p) { return p->RestartLaterBox->Appearance()->Unchecked()->Raised(); }},
+        {"box ticked, disabled",
+         [](TfrmWarning* p) { return p->RestartLaterBox->Appearance()->Checked()->Disabled(); }},
+    };
+    ASSERT_TRUE(prompt->BuiltWhole());
+    prompt->OkButtonClick(prompt->OkButton);
+    EXPECT_EQ(restarts, 1) << "a whole prompt restarts with the box clear";
+    EXPECT_EQ(prompt->ModalResult(), mrOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete prompt;
+        prompt = new TfrmWarning(Application);
+        restarts = 0;
+        c.picture(prompt)->SetSize(0, 0);
+        EXPECT_FALSE(prompt->BuiltWhole());
+        ASSERT_FALSE(prompt->RestartLaterBox->Checked());
+        prompt->OkButtonClick(prompt->OkButton);
+        EXPECT_EQ(restarts, 0);
+        EXPECT_EQ(prompt->ModalResult(), mrCancel);
     }
 }
 

@@ -530,6 +530,51 @@ TEST(PngLoader, UnopenableFileRaisesFileOpenErrorAfterSwitchingTo32Bit) {
     EXPECT_EQ(bmp.Width(), 4);
 }
 
+// A file that opens but does not decode raises the same error as one that cannot be opened,
+// naming the file and the reason; the bitmap keeps what it held.
+TEST(PngLoader, UndecodableFileRaisesFileOpenErrorWithNameAndReason) {
+    const std::vector<uint8_t> good = SmallRgba();
+    std::vector<uint8_t> signatureOnly(good.begin(), good.begin() + 8);
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+    std::vector<uint8_t> corrupt = good;
+    corrupt[corrupt.size() / 2] ^= 0xFF;
+    const std::string text = "not a picture\r\n";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"zero bytes", {}, L"The file is empty."},
+        {"text", std::vector<uint8_t>(text.begin(), text.end()), L"The file is not a PNG image."},
+        {"three bytes", {0x89, 'P', 'N'}, L"The file is not a PNG image."},
+        {"signature only", signatureOnly, L"The PNG image is damaged or cut short."},
+        {"cut in half", truncated, L"The PNG image is damaged or cut short."},
+        {"damaged data", corrupt, L"The PNG image is damaged or cut short."},
+    };
+    Image im = MakeImage(6, 8, false, false, 5, 4);
+    const std::wstring goodPath = WriteTempFile(pngtest::Encode(im));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBitmap bmp;
+        LoadPngFile(goodPath, &bmp);
+        const std::vector<uint8_t> before = BitmapBytes(bmp);
+        const std::wstring path = WriteTempFile(c.bytes);
+        std::wstring message;
+        try {
+            LoadPngFile(path, &bmp);
+        } catch (const EFOpenError& e) {
+            message = e.Message();
+        }
+        DeleteFileW(path.c_str());
+        EXPECT_EQ(message, L"Cannot open file \"" + path + L"\". " + c.reason);
+        EXPECT_EQ(bmp.PixelFormat(), pf32bit);
+        EXPECT_EQ(bmp.Width(), 5);
+        EXPECT_EQ(BitmapBytes(bmp), before);
+    }
+    DeleteFileW(goodPath.c_str());
+}
+
 TEST(PngLoader, StreamReadProcIsTheStreamsRead) {
     VectorStream s({1, 2, 3, 4, 5});
     uint8_t buf[8] = {};

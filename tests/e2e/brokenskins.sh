@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# A skin that is there but does not decode (no bytes, cut short, not a PNG) is reported like one
+# that is missing: the same error box at the same step, naming the file and why. The silent
+# course skips it as it skips a missing one.
+source "$(dirname "$0")/lib.sh"
+own_display
+fresh_prefix brokenskins
+kit=$(copy_kit "Kit")
+probe="$(drive_c)/window_probe.exe"
+cp "$TP_BUILD_DIR/tests/e2e/fixtures/window_probe.exe" "$probe"
+cp "$TP_BUILD_DIR/tests/e2e/fixtures/exitcode.exe" "$(drive_c)/exitcode.exe"
+poke() { wine 'C:\window_probe.exe' "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+wait_for() { # TITLE SECONDS: true once a visible window has the title
+    local i
+    for i in $(seq $(($2 * 5))); do
+        [ -n "$(poke text "$1")" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+original="$(drive_c)/original skins"
+cp -r "$kit/Resource" "$original"
+restore() { rm -rf "$kit/Resource"; cp -r "$original" "$kit/Resource"; }
+damage() { # FILE(relative to Resource) missing|empty|cut|text
+    local f="$kit/Resource/$1"
+    case $2 in
+    missing) rm -f "$f" ;;
+    empty) : >"$f" ;;
+    cut) head -c $(($(stat -c %s "$f") / 2)) "$original/$1" >"$f" ;;
+    text) printf 'not a picture\r\n' >"$f" ;;
+    esac
+}
+winpath() { echo "C:\\Kit\\Resource\\$(echo "$1" | tr / '\\')"; }
+
+# Interactive: the error box names the file and the reason; a skin of the main window leaves the
+# window shown as far as it was built, a skin of the prompt ends the program before it.
+while IFS='|' read -r file how reason; do
+    restore
+    damage "$file" "$how"
+    (cd "$kit" && wine 'C:\exitcode.exe' TidepointSetup.exe </dev/null 2>/dev/null | tr -d '\r' >"$WINEPREFIX/code.txt") &
+    runner=$!
+    what="$file $how"
+    if wait_for TidepointSetup 60; then
+        text=$(poke text TidepointSetup)
+        if [ "$how" = missing ]; then
+            check_true "$what: the error names the file and the system's reason" grep -q -F "Cannot open file \"$(winpath "$file")\". " <<<"$text"
+        else
+            check "$what: the error names the file and the reason" "$(grep -F -x -c -- "Cannot open file \"$(winpath "$file")\". $reason" <<<"$text" || true)" 1
+        fi
+        poke close TidepointSetup >/dev/null
+    else
+        check "$what: an error box was shown" no yes
+    fi
+    case $file in
+    Dialog/*)
+        for _ in $(seq 100); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
+        check_true "$what: a prompt that cannot be built ends the program" test -z "$(kill -0 "$runner" 2>/dev/null && echo running)"
+        ;;
+    *)
+        check_true "$what: the main window is shown as far as it was built" wait_for "Install Tidepoint Software" 30
+        poke close "Install Tidepoint Software" >/dev/null
+        ;;
+    esac
+    for _ in $(seq 150); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
+    kill "$runner" 2>/dev/null
+    wait "$runner" 2>/dev/null
+    check "$what: exit code" "$(cat "$WINEPREFIX/code.txt")" 0
+done <<'TABLE'
+Background/background.png|missing|
+Background/background.png|empty|The file is empty.
+Button/button_n.png|cut|The PNG image is damaged or cut short.
+Progress Bar/progress_middle_n.png|text|The file is not a PNG image.
+Dialog/Button/restart_later_n.png|text|The file is not a PNG image.
+Dialog/Background/background.png|cut|The PNG image is damaged or cut short.
+TABLE
+
+# Silent ("/S"): every kind of broken skin at once is skipped; the packages are installed.
+restore
+damage Background/background.png empty
+damage Button/button_n.png cut
+damage "Progress Bar/progress_left_n.png" text
+damage Dialog/Button/restart_later_n.png text
+damage Dialog/Background/background.png missing
+check "silent with broken skins: exit code" "$(run_code "$kit" TidepointSetup.exe /S)" 0
+check_true "silent with broken skins: the packages were installed" reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Viewer\1.0' 32
+check_true "silent with broken skins: the launcher was deployed" test -f "$(pf32)/BRUX/Tidepoint/TidepointLauncher.exe"
+finish
