@@ -313,8 +313,11 @@ TEST(Form, ClientSizeFollowsTheBorderStyle) {
 
 TEST(Form, CaptionIsTheWindowTitle) {
     TForm f(nullptr);
-    f.SetCaption(L"Install Tidepoint Software");
-    EXPECT_EQ(FindWindowW(nullptr, L"Install Tidepoint Software"), f.Handle());
+    // A title of this process only: other tests' windows in the prefix may carry the installer's.
+    const std::wstring title =
+        L"Install Tidepoint Software " + std::to_wstring(GetCurrentProcessId());
+    f.SetCaption(title);
+    EXPECT_EQ(FindWindowW(nullptr, title.c_str()), f.Handle());
     f.SetCaption(L"Warning");
     wchar_t buf[64];
     GetWindowTextW(f.Handle(), buf, 64);
