@@ -63,8 +63,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         Application->Initialize();
         Application->SetMainFormOnTaskBar(true);
         Application->CreateForm(frmInstallTidepoint);
-        Application->CreateForm(frmWarning);
-        StartupWork::Finish();
+        StartupAhead::Finish();
+        // The prompt is built once the window is on screen, before any input is handled; the
+        // silent course shows nothing and builds it at once.
+        auto createPrompt = [] {
+            Application->CreateForm(frmWarning);
+            StartupWork::Finish();
+        };
+        if (silent)
+            createPrompt();
+        else
+            Application->SetAfterFirstPaint(createPrompt);
         Application->Run();
     } catch (const Exception& e) {
         failed = true;

@@ -31,8 +31,16 @@ void TApplication::Run() {
     MSG quit;
     if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
         return; // terminated before the loop started (in OnCreate, say): nothing is shown
-    if (mainForm_ && showMainForm_)
+    const bool shown = mainForm_ && showMainForm_;
+    if (shown)
         mainForm_->Show();
+    if (afterFirstPaint_) {
+        std::function<void()> step = std::move(afterFirstPaint_);
+        afterFirstPaint_ = nullptr;
+        if (shown)
+            RedrawWindow(mainForm_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        step();
+    }
     while (!terminated_)
         HandleMessage();
     terminated_ = false; // the loop is over; a later loop (a test's) starts afresh

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/SysUtils.h"
 #include "platform/TForm.h"
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,11 @@ public:
     }
 
     // Shows the main form (unless ShowMainForm was cleared) and runs the message loop until
-    // Terminate or the main form closes.
+    // Terminate or the main form closes. A step set with SetAfterFirstPaint runs once the
+    // shown form has painted (at once when none is shown), before any message is handled; an
+    // error of it ends Run.
     void Run();
+    void SetAfterFirstPaint(std::function<void()> Step) { afterFirstPaint_ = std::move(Step); }
     // Handles the messages waiting now, then returns.
     void ProcessMessages();
     // Handles one message, or waits for the next one when none is waiting.
@@ -95,6 +99,7 @@ private:
     bool quiet_ = false;
     std::wstring title_;
     TExceptionEvent onShowException_;
+    std::function<void()> afterFirstPaint_;
     std::unique_ptr<UiThread> uiThread_;
 
     int hintPause_ = 500;

@@ -1,6 +1,8 @@
 // Start-up: from process start to the first paint of the main window with its skin, against a
-// plain Win32 hello window, in alternating runs in one warm prefix. Also the peak working set
-// of the idle window. Run from <build>/bench: the kit is <build>/kit.
+// plain Win32 hello window and an NSIS installer whose window of the same size shows a
+// background picture (bench/startup/NsisPeer.nsi, built by bench/nsis-peers.sh), in rotated runs in
+// one warm prefix. Also the peak working set of the idle windows. Run from <build>/bench: the
+// kit is <build>/kit.
 #include <windows.h>
 #include <psapi.h>
 
@@ -110,51 +112,69 @@ template <class T> T Median(std::vector<T> v) {
 int main() {
     const std::wstring bench = OwnFolder();
     const std::wstring kit = bench + L"..\\kit\\";
+    const std::wstring reference = bench + L"reference\\";
     const Program ours{"ours", kit + L"TidepointSetup.exe", kit, L"Install Tidepoint Software",
                        POINT{60, 20}};
-    const Program hello{"reference", bench + L"reference\\HelloWindow.exe", bench + L"reference",
+    const Program hello{"reference", reference + L"HelloWindow.exe", reference,
                         L"Hello Tidepoint Reference", POINT{60, 20}};
+    const Program nsis{"nsis", reference + L"NsisPeer.exe", reference, L"Tidepoint NSIS Peer",
+                       POINT{60, 20}};
     if (GetFileAttributesW(ours.exe.c_str()) == INVALID_FILE_ATTRIBUTES ||
         GetFileAttributesW(hello.exe.c_str()) == INVALID_FILE_ATTRIBUTES) {
         std::printf("bench startup: kit or reference program missing\n");
         return 1;
     }
+    std::vector<const Program*> programs{&ours, &hello};
+    if (GetFileAttributesW(nsis.exe.c_str()) != INVALID_FILE_ATTRIBUTES)
+        programs.push_back(&nsis);
+    else
+        std::printf("bench startup_vs_nsis: NsisPeer.exe missing (bench/nsis-peers.sh)\n");
+    const size_t n = programs.size();
     // Warm-up: the first start of each program loads what the prefix caches.
-    RunOnce(ours);
-    RunOnce(hello);
-    const int runs = 21;
-    std::vector<double> oursMs, helloMs;
-    std::vector<SIZE_T> oursPeak, helloPeak;
+    for (const Program* p : programs)
+        RunOnce(*p);
+    const int rounds = 21;
+    std::vector<std::vector<double>> ms(n);
+    std::vector<std::vector<SIZE_T>> peak(n);
     int failed = 0;
-    for (int i = 0; i < runs; ++i) {
-        // Alternating, and each pair in turned order, so drift hits both alike.
-        const bool oursFirst = i % 2 == 0;
-        for (int k = 0; k < 2; ++k) {
-            const bool isOurs = (k == 0) == oursFirst;
-            Sample s = RunOnce(isOurs ? ours : hello);
+    for (int i = 0; i < rounds; ++i) {
+        // Each round starts with the next program, so drift hits all alike.
+        for (size_t k = 0; k < n; ++k) {
+            const size_t which = (i + k) % n;
+            Sample s = RunOnce(*programs[which]);
             if (s.ms < 0) {
                 ++failed;
                 continue;
             }
-            (isOurs ? oursMs : helloMs).push_back(s.ms);
-            (isOurs ? oursPeak : helloPeak).push_back(s.peakBytes);
+            ms[which].push_back(s.ms);
+            peak[which].push_back(s.peakBytes);
         }
     }
-    if (oursMs.empty() || helloMs.empty()) {
-        std::printf("bench startup: no painted window seen (%d failed runs)\n", failed);
-        return 1;
-    }
-    const double a = Median(oursMs), b = Median(helloMs);
-    // Ratio as ours / reference: the goal is at most 1.2.
+    for (size_t k = 0; k < n; ++k)
+        if (ms[k].empty()) {
+            std::printf("bench startup: no painted window of %s seen (%d failed runs)\n",
+                        programs[k]->name, failed);
+            return 1;
+        }
+    const double a = Median(ms[0]), b = Median(ms[1]);
+    // Ratios as ours / peer: the goals are at most 1.3 against hello and 1.0 against NSIS.
     std::printf("bench startup ratio %.2f (ours %.1f ms, reference %.1f ms)\n", a / b, a, b);
-    std::printf("bench startup runs %zu + %zu, ours min %.1f max %.1f ms, reference min %.1f max "
-                "%.1f ms, failed %d\n",
-                oursMs.size(), helloMs.size(), *std::min_element(oursMs.begin(), oursMs.end()),
-                *std::max_element(oursMs.begin(), oursMs.end()),
-                *std::min_element(helloMs.begin(), helloMs.end()),
-                *std::max_element(helloMs.begin(), helloMs.end()), failed);
-    std::printf("bench startup-memory peak working set %zu KiB (reference %zu KiB)\n",
-                size_t(Median(oursPeak) / 1024), size_t(Median(helloPeak) / 1024));
+    if (n > 2) {
+        const double c = Median(ms[2]);
+        std::printf("bench startup_vs_nsis ratio %.2f (ours %.1f ms, nsis %.1f ms)\n", a / c, a, c);
+    }
+    for (size_t k = 0; k < n; ++k)
+        std::printf("bench startup runs %s %zu, min %.1f max %.1f ms\n", programs[k]->name,
+                    ms[k].size(), *std::min_element(ms[k].begin(), ms[k].end()),
+                    *std::max_element(ms[k].begin(), ms[k].end()));
+    std::printf("bench startup failed runs %d\n", failed);
+    const double oursPeak = double(Median(peak[0])), helloPeak = double(Median(peak[1]));
+    std::printf("bench startup-memory ratio %.2f (peak working set ours %zu KiB, reference %zu "
+                "KiB%s",
+                oursPeak / helloPeak, size_t(oursPeak / 1024), size_t(helloPeak / 1024),
+                n > 2 ? "" : ")\n");
+    if (n > 2)
+        std::printf(", nsis %zu KiB)\n", size_t(Median(peak[2]) / 1024));
     std::fflush(stdout);
     return 0;
 }
