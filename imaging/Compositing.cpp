@@ -10,8 +10,9 @@ uint8_t* Row(TBitmap* b, int row) {
     return static_cast<uint8_t*>(b->ScanLine(row));
 }
 
-bool Is32Bit(TBitmap* b) {
-    return b->PixelFormat() != pf24bit;
+// Only pf32bit gives the fourth byte a meaning (alpha); pfDevice leaves it undefined.
+bool HasAlpha(TBitmap* b) {
+    return b->PixelFormat() == pf32bit;
 }
 
 // The part of rect, as local rows [i0, i1) and columns [j0, j1), whose pixels lie inside dest
@@ -38,7 +39,7 @@ void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const T
                       uint8_t constantAlpha) {
     if (dest->PixelFormat() != pf24bit)
         dest->SetPixelFormat(pf24bit);
-    if (!Is32Bit(source))
+    if (!HasAlpha(source))
         return;
     const double k = constantAlpha / 255.0;
     const Inside in = InsideOf(rect, dest, source, origin);
@@ -89,8 +90,12 @@ void AlphaBlendClipped(TBitmap* dest, const TRect& rect, TBitmap* source, const 
                        uint8_t constantAlpha) {
     TPoint o = origin;
     const TRect r = ClipBlendRect(rect, dest, source, o);
-    if (r.Right <= r.Left || r.Bottom <= r.Top)
+    if (r.Right <= r.Left || r.Bottom <= r.Top) {
+        // Nothing to blend, but dest ends 24-bit all the same.
+        if (dest->PixelFormat() != pf24bit)
+            dest->SetPixelFormat(pf24bit);
         return;
+    }
     AlphaBlendBitmap(dest, r, source, o, constantAlpha);
 }
 
@@ -138,7 +143,7 @@ IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect) {
 }
 
 void SetAlphaFromMask(TBitmap* bitmap, const TRect& rect, IntMatrix mask) {
-    if (!Is32Bit(bitmap))
+    if (!HasAlpha(bitmap))
         return;
     const Inside in = InsideOf(rect, bitmap, nullptr, TPoint());
     for (int i = in.i0; i < in.i1; ++i) {
@@ -155,7 +160,7 @@ void SetAlphaFromMask(TBitmap* bitmap, const TRect& rect, IntMatrix mask) {
 }
 
 void CopyOpaquePixels(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin) {
-    if (!Is32Bit(dest) || !Is32Bit(source))
+    if (!HasAlpha(dest) || !HasAlpha(source))
         return;
     const Inside in = InsideOf(rect, dest, source, origin);
     for (int i = in.i0; i < in.i1; ++i) {

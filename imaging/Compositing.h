@@ -10,15 +10,16 @@ class TCanvas;
 
 // Blends the 32-bit source over dest (made pf24bit first): per channel
 // trunc(s * (c/255) * (A/255) + d * (1 - A/255)). No clipping of its own: rect belongs inside
-// dest and the area from origin inside source (pixels outside either are left alone; a 24-bit
-// source blends nothing).
+// dest and the area from origin inside source (pixels outside either are left alone; a source
+// that is not pf32bit blends nothing).
 void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
                       uint8_t constantAlpha);
 // AlphaBlendBitmap over all of dest from source (0, 0); source at least as large as dest.
 void AlphaBlendFull(TBitmap* dest, TBitmap* source, uint8_t constantAlpha);
 // Clips rect to dest and to what source holds from origin; origin is adjusted in place.
 TRect ClipBlendRect(const TRect& rect, TBitmap* dest, TBitmap* source, TPoint& origin);
-// ClipBlendRect, then AlphaBlendBitmap.
+// ClipBlendRect, then AlphaBlendBitmap; dest is pf24bit afterwards even when nothing is left
+// to blend.
 void AlphaBlendClipped(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
                        uint8_t constantAlpha);
 // Blends source onto the canvas pixels under rect through a 24-bit work copy.
@@ -33,10 +34,10 @@ void CopyBitmapToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, con
 // (or inverted) rect gives a table of no rows or no columns; entries off the bitmap are 0.
 IntMatrix LuminanceMask(TBitmap* bitmap, const TRect& rect);
 // Alpha of each pixel under rect = min(mask, 255) (clamped in the mask too); a 0 entry makes
-// the pixel all-zero. 32-bit bitmaps only (a 24-bit one is left alone).
+// the pixel all-zero. pf32bit bitmaps only (any other is left alone).
 void SetAlphaFromMask(TBitmap* bitmap, const TRect& rect, IntMatrix mask);
 // Copies each source pixel with non-zero alpha onto dest's pixel at the same place in rect.
-// 32-bit bitmaps; rect belongs inside both (pixels outside either are left alone).
+// pf32bit bitmaps; rect belongs inside both (pixels outside either are left alone).
 void CopyOpaquePixels(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin);
 // True for a null bitmap or one with no width or no height.
 bool IsBitmapEmpty(TBitmap* bitmap);

@@ -132,6 +132,53 @@ TEST(ClipBlendRect, ClippedBlendNeverTouchesOutsideAndAcceptsEmptyResults) {
     EXPECT_EQ(Px(dst, 0, 0)[0], 200);
 }
 
+// Whether or not anything is left to blend, the destination ends 24-bit with its colours.
+TEST(ClipBlendRect, DestinationIsTwentyFourBitAfterEveryClippedBlend) {
+    const struct {
+        const char* name;
+        TRect rect;
+        TPoint origin;
+    } cases[] = {
+        {"overlapping", {0, 0, 2, 2}, {0, 0}},
+        {"origin past the source", {0, 0, 4, 4}, {5, 5}},
+        {"rectangle beside the destination", {10, 10, 14, 14}, {0, 0}},
+        {"empty rectangle", {1, 1, 1, 3}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        TBitmap src, dst;
+        Fill32(src, 3, 3, {200, 200, 200, 255});
+        Fill32(dst, 4, 4, {9, 8, 7, 6});
+        AlphaBlendClipped(&dst, c.rect, &src, c.origin, 255);
+        EXPECT_EQ(dst.PixelFormat(), pf24bit) << c.name;
+        const uint8_t* p = Px(dst, 3, 3); // never blended
+        EXPECT_TRUE(p[0] == 9 && p[1] == 8 && p[2] == 7) << c.name;
+    }
+}
+
+// The fourth byte of a pfDevice bitmap means nothing: it is never taken for alpha.
+TEST(BlendArithmetic, OnlyThirtyTwoBitPicturesCarryAlpha) {
+    TBitmap device, dst;
+    Fill32(device, 2, 1, {200, 200, 200, 255});
+    device.SetPixelFormat(pfDevice);
+    ASSERT_EQ(device.PixelFormat(), pfDevice);
+    Fill24(dst, 2, 1, 9, 9, 9);
+    AlphaBlendFull(&dst, &device, 255);
+    EXPECT_EQ(Px(dst, 0, 0)[0], 9) << "a pfDevice source blends nothing";
+
+    auto mask = IntMatrixHolder(1, 2);
+    mask[0][0] = 0, mask[0][1] = 100;
+    SetAlphaFromMask(&device, TRect(0, 0, 2, 1), mask.Get());
+    EXPECT_EQ(Px(device, 0, 0)[0], 200) << "no alpha written into a pfDevice bitmap";
+    EXPECT_EQ(Px(device, 1, 0)[3], 255);
+
+    TBitmap target;
+    Fill32(target, 2, 1, {1, 1, 1, 1});
+    CopyOpaquePixels(&target, TRect(0, 0, 2, 1), &device, TPoint(0, 0));
+    EXPECT_EQ(Px(target, 0, 0)[0], 1) << "a pfDevice source has no opaque pixels";
+    CopyOpaquePixels(&device, TRect(0, 0, 2, 1), &target, TPoint(0, 0));
+    EXPECT_EQ(Px(device, 0, 0)[0], 200) << "nor is it a 32-bit destination";
+}
+
 TEST(LuminanceMask, TableOnTwentyFourAndThirtyTwoBit) {
     struct Case {
         uint8_t r, g, b;
