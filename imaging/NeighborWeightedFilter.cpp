@@ -13,10 +13,6 @@
 
 namespace {
 
-struct RowExtent {
-    int32_t first = -1, last = -1; // non-zero samples lie in [first, last]; -1: none
-};
-
 bool gSse2Allowed = true;
 
 bool UseSse2() {
@@ -111,12 +107,20 @@ void NeighborWeightedFilter::ApplyToWindow(IntMatrix source, int32_t rowOffset, 
         Filter::ApplyToWindow(source, rowOffset, colOffset, height, width, dest, destRow, destCol);
         return;
     }
-    const int32_t C = FColRadius;
+    const Window w{source, rowOffset, colOffset, height, width, dest, destRow, destCol};
     std::vector<RowExtent> extent(height);
-    bool byteSamples = FSmallWeights;
-    for (int32_t i = 0; i < height; ++i) {
-        const int32_t* s = source[rowOffset + i] + colOffset;
-        for (int32_t j = 0; j < width; ++j) {
+    const bool byteSamples = MeasureRows(w, extent);
+    if (byteSamples && FSmallWeights)
+        ApplyNarrow(w, extent);
+    else
+        ApplyWide(w, extent);
+}
+
+bool NeighborWeightedFilter::MeasureRows(const Window& w, std::vector<RowExtent>& extent) const {
+    bool byteSamples = true;
+    for (int32_t i = 0; i < w.height; ++i) {
+        const int32_t* s = w.source[w.rowOffset + i] + w.colOffset;
+        for (int32_t j = 0; j < w.width; ++j) {
             if (s[j] == 0)
                 continue;
             if (s[j] < 0 || s[j] > 255)
@@ -126,52 +130,57 @@ void NeighborWeightedFilter::ApplyToWindow(IntMatrix source, int32_t rowOffset, 
             extent[i].last = j;
         }
     }
+    return byteSamples;
+}
 
-    if (!byteSamples) {
-        // General values: 64-bit products, tap by tap.
-        std::vector<int64_t> best(width);
-        for (int32_t i = 0; i < height; ++i) {
-            std::fill(best.begin(), best.end(), 0);
-            for (const KernelRow& row : FRows) {
-                const int32_t si = i + row.di;
-                if (si < 0 || si >= height || extent[si].first < 0)
-                    continue;
-                const int32_t* s = source[rowOffset + si] + colOffset;
-                for (const Tap& t : row.taps) {
-                    const int32_t j0 = std::max(0, extent[si].first - t.dj);
-                    const int32_t j1 = std::min(width - 1, extent[si].last - t.dj);
-                    for (int32_t j = j0; j <= j1; ++j) {
-                        int64_t v = int64_t(s[j + t.dj]) * t.weight;
-                        if (v > best[j])
-                            best[j] = v;
-                    }
+void NeighborWeightedFilter::ApplyWide(const Window& w,
+                                       const std::vector<RowExtent>& extent) const {
+    // General values: 64-bit products, tap by tap.
+    std::vector<int64_t> best(w.width);
+    for (int32_t i = 0; i < w.height; ++i) {
+        std::fill(best.begin(), best.end(), 0);
+        for (const KernelRow& row : FRows) {
+            const int32_t si = i + row.di;
+            if (si < 0 || si >= w.height || extent[si].first < 0)
+                continue;
+            const int32_t* s = w.source[w.rowOffset + si] + w.colOffset;
+            for (const Tap& t : row.taps) {
+                const int32_t j0 = std::max(0, extent[si].first - t.dj);
+                const int32_t j1 = std::min(w.width - 1, extent[si].last - t.dj);
+                for (int32_t j = j0; j <= j1; ++j) {
+                    int64_t v = int64_t(s[j + t.dj]) * t.weight;
+                    if (v > best[j])
+                        best[j] = v;
                 }
             }
-            int32_t* d = dest[destRow + i] + destCol;
-            for (int32_t j = 0; j < width; ++j)
-                d[j] = static_cast<int32_t>(best[j] / FDivisor);
         }
-        return;
+        int32_t* d = w.dest[w.destRow + i] + w.destCol;
+        for (int32_t j = 0; j < w.width; ++j)
+            d[j] = static_cast<int32_t>(best[j] / FDivisor);
     }
+}
 
-    // 16-bit lanes: each source row padded by C zeros on the left and C + 8 on the right.
-    const int32_t stride = width + 2 * C + 8;
-    std::vector<uint16_t> padded(size_t(stride) * height, 0);
-    for (int32_t i = 0; i < height; ++i) {
+void NeighborWeightedFilter::ApplyNarrow(const Window& w,
+                                         const std::vector<RowExtent>& extent) const {
+    // Each source row padded by C zeros on the left and C + 8 on the right.
+    const int32_t C = FColRadius;
+    const int32_t stride = w.width + 2 * C + 8;
+    std::vector<uint16_t> padded(size_t(stride) * w.height, 0);
+    for (int32_t i = 0; i < w.height; ++i) {
         if (extent[i].first < 0)
             continue;
-        const int32_t* s = source[rowOffset + i] + colOffset;
+        const int32_t* s = w.source[w.rowOffset + i] + w.colOffset;
         uint16_t* p = padded.data() + size_t(i) * stride + C;
         for (int32_t j = extent[i].first; j <= extent[i].last; ++j)
             p[j] = static_cast<uint16_t>(s[j]);
     }
     const bool sse2 = UseSse2();
-    std::vector<uint16_t> acc(width + 8);
-    for (int32_t i = 0; i < height; ++i) {
+    std::vector<uint16_t> acc(w.width + 8);
+    for (int32_t i = 0; i < w.height; ++i) {
         std::fill(acc.begin(), acc.end(), 0);
         for (const KernelRow& row : FRows) {
             const int32_t si = i + row.di;
-            if (si < 0 || si >= height || extent[si].first < 0)
+            if (si < 0 || si >= w.height || extent[si].first < 0)
                 continue;
             const uint16_t* p = padded.data() + size_t(si) * stride + C; // p[-C .. width+C+7]
             const int32_t f = extent[si].first, l = extent[si].last;
@@ -179,27 +188,27 @@ void NeighborWeightedFilter::ApplyToWindow(IntMatrix source, int32_t rowOffset, 
                 // weight > 0: taps at +dj and -dj; weight < 0: one tap at dj of weight -w.
                 const int32_t dj = t.dj;
                 const bool pair = t.weight > 0;
-                const uint16_t w = static_cast<uint16_t>(pair ? t.weight : -t.weight);
+                const uint16_t weight = static_cast<uint16_t>(pair ? t.weight : -t.weight);
                 const int32_t lo = pair ? std::abs(dj) : dj, hi = pair ? -std::abs(dj) : dj;
                 // Columns j whose taps reach [f, l]: j + lo >= f or j + hi <= l, hull below.
                 const int32_t j0 = std::max(0, f - std::max(lo, hi));
-                const int32_t j1 = std::min(width - 1, l - std::min(lo, hi));
+                const int32_t j1 = std::min(w.width - 1, l - std::min(lo, hi));
                 if (j0 > j1)
                     continue;
                 const uint16_t* a = p + j0 + lo;
                 const uint16_t* b = p + j0 + hi;
                 if (sse2)
-                    MaxMulPairSse2(acc.data() + j0, a, b, j1 - j0 + 1, w);
+                    MaxMulPairSse2(acc.data() + j0, a, b, j1 - j0 + 1, weight);
                 else
-                    MaxMulPairScalar(acc.data() + j0, a, b, j1 - j0 + 1, w);
+                    MaxMulPairScalar(acc.data() + j0, a, b, j1 - j0 + 1, weight);
             }
         }
-        int32_t* d = dest[destRow + i] + destCol;
+        int32_t* d = w.dest[w.destRow + i] + w.destCol;
         if (FDivisor == 256)
-            for (int32_t j = 0; j < width; ++j)
+            for (int32_t j = 0; j < w.width; ++j)
                 d[j] = acc[j] >> 8;
         else
-            for (int32_t j = 0; j < width; ++j)
+            for (int32_t j = 0; j < w.width; ++j)
                 d[j] = acc[j] / FDivisor;
     }
 }

@@ -38,6 +38,23 @@ private:
         std::vector<Tap> pairs; // weight > 0: equal taps at +dj and -dj; < 0: one tap of -weight
     };
 
+    struct RowExtent {
+        int32_t first = -1, last = -1; // non-zero samples lie in [first, last]; -1: none
+    };
+    // The arguments of one ApplyToWindow call.
+    struct Window {
+        IntMatrix source;
+        int32_t rowOffset, colOffset, height, width;
+        IntMatrix dest;
+        int32_t destRow, destCol;
+    };
+    // Where each row's non-zero samples lie; true when every sample is in 0..255.
+    bool MeasureRows(const Window& w, std::vector<RowExtent>& extent) const;
+    // Any values: 64-bit products, tap by tap.
+    void ApplyWide(const Window& w, const std::vector<RowExtent>& extent) const;
+    // Byte samples and weights of 0..256: 16-bit lanes on zero-padded rows.
+    void ApplyNarrow(const Window& w, const std::vector<RowExtent>& extent) const;
+
     IntMatrix FKernel;
     int32_t FDivisor;
     int32_t FRowRadius;
