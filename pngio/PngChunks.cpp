@@ -46,6 +46,91 @@ bool ValidDepth(uint8_t type, uint8_t depth) {
     }
 }
 
+// One chunk whose length and CRC have been checked.
+struct Chunk {
+    const uint8_t* type;
+    const uint8_t* body;
+    uint32_t length;
+    bool Is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+};
+
+// What the chunks seen so far were.
+struct ChunkOrder {
+    bool sawHeader = false, sawPalette = false, sawData = false, dataEnded = false;
+};
+
+// The chunk at pos, with pos moved past it; false when it is cut short or its CRC is wrong.
+bool NextChunk(const uint8_t* data, size_t size, size_t& pos, Chunk& chunk) {
+    if (size - pos < 12)
+        return false; // truncated: no IEND
+    const uint32_t length = Be32(data + pos);
+    if (length > 0x7FFFFFFFu || length > size - pos - 12)
+        return false;
+    chunk.type = data + pos + 4;
+    chunk.body = data + pos + 8;
+    chunk.length = length;
+    if (Crc32(chunk.type, 4 + size_t(length)) != Be32(chunk.body + length))
+        return false;
+    pos += 12 + size_t(length);
+    return true;
+}
+
+bool CheckHeader(const Chunk& c, ChunkOrder& order, PngHeaderInfo& info) {
+    if (order.sawHeader || c.length != 13)
+        return false;
+    order.sawHeader = true;
+    info.width = Be32(c.body);
+    info.height = Be32(c.body + 4);
+    info.bitDepth = c.body[8];
+    info.colorType = c.body[9];
+    info.interlace = c.body[12];
+    if (info.width == 0 || info.height == 0 || info.width > PNGIO_MAX_SIDE ||
+        info.height > PNGIO_MAX_SIDE || uint64_t(info.width) * info.height > PNGIO_MAX_PIXELS)
+        return false;
+    return ValidDepth(info.colorType, info.bitDepth) && c.body[10] == 0 && c.body[11] == 0 &&
+           info.interlace <= 1;
+}
+
+bool CheckPalette(const Chunk& c, ChunkOrder& order) {
+    if (order.sawData || c.length == 0 || c.length % 3 != 0 || c.length > 768)
+        return false;
+    order.sawPalette = true;
+    return true;
+}
+
+bool CheckTransparency(const Chunk& c, const ChunkOrder& order, PngHeaderInfo& info) {
+    if (order.sawData)
+        return false;
+    switch (info.colorType) {
+    case 0:
+        if (c.length != 2)
+            return false;
+        info.trnsKey[0] = Be16(c.body);
+        break;
+    case 2:
+        if (c.length != 6)
+            return false;
+        for (int k = 0; k < 3; ++k)
+            info.trnsKey[k] = Be16(c.body + 2 * k);
+        break;
+    case 3:
+        if (!order.sawPalette || c.length == 0 || c.length > 256)
+            return false;
+        break;
+    default:
+        return false; // alpha types carry no tRNS
+    }
+    info.hasTrns = true;
+    return true;
+}
+
+bool CheckData(ChunkOrder& order) {
+    if (order.dataEnded)
+        return false; // IDAT chunks must be consecutive
+    order.sawData = true;
+    return true;
+}
+
 } // namespace
 
 bool CheckPngChunks(const uint8_t* data, size_t size, PngHeaderInfo& info) {
@@ -53,71 +138,28 @@ bool CheckPngChunks(const uint8_t* data, size_t size, PngHeaderInfo& info) {
     if (size < 8 || std::memcmp(data, signature, 8) != 0)
         return false;
     size_t pos = 8;
-    bool sawHeader = false, sawPalette = false, sawData = false, dataEnded = false;
-    while (true) {
-        if (size - pos < 12)
-            return false; // truncated: no IEND
-        uint32_t length = Be32(data + pos);
-        if (length > 0x7FFFFFFFu || length > size - pos - 12)
+    ChunkOrder order;
+    Chunk c;
+    while (NextChunk(data, size, pos, c)) {
+        if (!order.sawHeader && !c.Is("IHDR"))
             return false;
-        const uint8_t* type = data + pos + 4;
-        const uint8_t* body = data + pos + 8;
-        if (Crc32(type, 4 + size_t(length)) != Be32(body + length))
+        if (c.Is("IEND"))
+            return order.sawData && (info.colorType != 3 || order.sawPalette);
+        bool ok;
+        if (c.Is("IHDR"))
+            ok = CheckHeader(c, order, info);
+        else if (c.Is("PLTE"))
+            ok = CheckPalette(c, order);
+        else if (c.Is("tRNS"))
+            ok = CheckTransparency(c, order, info);
+        else if (c.Is("IDAT"))
+            ok = CheckData(order);
+        else
+            ok = (c.type[0] & 0x20) != 0; // an unknown chunk must be ancillary
+        if (!ok)
             return false;
-        pos += 12 + size_t(length);
-
-        bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
-        if (!sawHeader && !isHeader)
-            return false;
-        if (isHeader) {
-            if (sawHeader || length != 13)
-                return false;
-            sawHeader = true;
-            info.width = Be32(body);
-            info.height = Be32(body + 4);
-            info.bitDepth = body[8];
-            info.colorType = body[9];
-            info.interlace = body[12];
-            if (info.width == 0 || info.height == 0 || info.width > PNGIO_MAX_SIDE ||
-                info.height > PNGIO_MAX_SIDE ||
-                uint64_t(info.width) * info.height > PNGIO_MAX_PIXELS)
-                return false;
-            if (!ValidDepth(info.colorType, info.bitDepth) || body[10] != 0 || body[11] != 0 ||
-                info.interlace > 1)
-                return false;
-        } else if (std::memcmp(type, "PLTE", 4) == 0) {
-            if (sawData || length == 0 || length % 3 != 0 || length > 768)
-                return false;
-            sawPalette = true;
-        } else if (std::memcmp(type, "tRNS", 4) == 0) {
-            if (sawData)
-                return false;
-            if (info.colorType == 0) {
-                if (length != 2)
-                    return false;
-                info.trnsKey[0] = Be16(body);
-            } else if (info.colorType == 2) {
-                if (length != 6)
-                    return false;
-                for (int k = 0; k < 3; ++k)
-                    info.trnsKey[k] = Be16(body + 2 * k);
-            } else if (info.colorType == 3) {
-                if (!sawPalette || length == 0 || length > 256)
-                    return false;
-            } else {
-                return false; // alpha types carry no tRNS
-            }
-            info.hasTrns = true;
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            if (dataEnded)
-                return false; // IDAT chunks must be consecutive
-            sawData = true;
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            return sawData && (info.colorType != 3 || sawPalette);
-        } else if (!(type[0] & 0x20)) {
-            return false; // unknown critical chunk
-        }
-        if (sawData && std::memcmp(type, "IDAT", 4) != 0)
-            dataEnded = true;
+        if (order.sawData && !c.Is("IDAT"))
+            order.dataEnded = true;
     }
+    return false;
 }
