@@ -233,10 +233,16 @@ TEST(GlowFilterFactory, CacheKeptForEqualParametersAndRebuiltOnChange) {
     auto kernelOf = [](Filter* f) { return static_cast<NeighborWeightedFilter*>(f); };
     Filter* a = factory.CreateFilter(5);
     EXPECT_EQ(factory.CreateFilter(5), a);
+    // A mark in the cached kernel survives setters given the stored values; a rebuilt kernel,
+    // even at the same address, would not carry it.
+    kernelOf(a)->Kernel()[0][0] = 12345;
     factory.SetSpread(0.0f);    // the stored value: cache kept
     factory.SetIntensity(1.0f); // likewise
-    EXPECT_EQ(factory.CreateFilter(5), a);
+    EXPECT_EQ(kernelOf(factory.CreateFilter(5))->Kernel()[0][0], 12345);
     EXPECT_EQ(kernelOf(a)->RowRadius(), 5);
+    factory.SetSpread(0.25f); // another value: rebuilt without the mark
+    EXPECT_EQ(kernelOf(factory.CreateFilter(5))->Kernel()[0][0], 0);
+    factory.SetSpread(0.0f);
 
     Filter* b = factory.CreateFilter(3); // another radius: a 7 x 7 kernel
     EXPECT_EQ(kernelOf(b)->RowRadius(), 3);

@@ -5,8 +5,8 @@
 #include "tests/setup/SetupTestKit.h"
 #include "tests/support/TestEnv.h"
 
-using kit::Description;
-using kit::TestKit;
+using setuptest::Description;
+using setuptest::TestKit;
 
 namespace {
 Description Plain(const std::wstring& name, const std::wstring& run = L"setup.exe /S") {
@@ -135,18 +135,21 @@ TEST(PlatformChecks, DriverServiceStepHandsOverTheFolderWithItsSeparator) {
     // Only "IsSupported": loaded, nothing more happens.
     k.CopyFixture(L"tp_probe_yes.dll", L"IsSupported.dll");
     SetupHelper::InstallDriverService();
-    EXPECT_FALSE(kit::FileExists(k.Folder() + L"driver-arg.txt"));
+    EXPECT_FALSE(testenv::IsFile(k.Folder() + L"driver-arg.txt"));
     // A library with the export is called with the folder, final "\" included.
     TestKit d(testenv::UniqueName(L"tp driver2"));
     SetupHelper::SetExecutableFolder(d.Folder());
     d.CopyFixture(L"tp_probe_driver.dll", L"IsSupported.dll");
     SetupHelper::InstallDriverService();
-    EXPECT_EQ(kit::ReadBytes(d.Folder() + L"driver-arg.txt").size() % 2, 0u);
-    EXPECT_EQ(kit::ReadUtf16File(d.Folder() + L"driver-arg.txt"), d.Folder());
-    // No library at all: nothing happens.
+    EXPECT_EQ(testenv::ReadBytes(d.Folder() + L"driver-arg.txt").size() % 2, 0u);
+    EXPECT_EQ(testenv::ReadUtf16(d.Folder() + L"driver-arg.txt"), d.Folder());
+    // No library in the folder: the one still loaded from the other folder is not called.
+    DeleteFileW((d.Folder() + L"driver-arg.txt").c_str());
     TestKit e(testenv::UniqueName(L"tp driver3"));
     SetupHelper::SetExecutableFolder(e.Folder());
     SetupHelper::InstallDriverService();
+    EXPECT_FALSE(testenv::IsFile(d.Folder() + L"driver-arg.txt"));
+    EXPECT_FALSE(testenv::IsFile(e.Folder() + L"driver-arg.txt"));
 }
 
 TEST(CommandLine, SilentSwitches) {
@@ -324,15 +327,15 @@ TEST(Catalogue, DestroyInstanceReleasesTheTableAndKeepsTheCount) {
 }
 
 TEST(Folders, CreateDirectoryChain) {
-    std::wstring root = kit::TempRoot() + testenv::UniqueName(L"tp chain");
+    std::wstring root = setuptest::TempRoot() + testenv::UniqueName(L"tp chain");
     std::wstring deep = root + L"\\a b\\\\c\\d";
     EXPECT_TRUE(SetupHelper::CreateDirectoryChain(deep + L"\\"));
-    EXPECT_TRUE(kit::FolderExists(root + L"\\a b\\c\\d"));
+    EXPECT_TRUE(testenv::IsFolder(root + L"\\a b\\c\\d"));
     // Again: every folder exists, nothing fails.
     EXPECT_TRUE(SetupHelper::CreateDirectoryChain(deep));
     // Longer than a folder path may be: nothing is created.
     std::wstring tooLong = root + L"\\long\\" + std::wstring(260, L'x');
     EXPECT_FALSE(SetupHelper::CreateDirectoryChain(tooLong));
-    EXPECT_FALSE(kit::FolderExists(root + L"\\long"));
-    kit::RemoveTree(root);
+    EXPECT_FALSE(testenv::IsFolder(root + L"\\long"));
+    testenv::RemoveTree(root);
 }
