@@ -94,6 +94,11 @@ std::wstring SysErrorMessage(DWORD ErrorCode) {
     return s;
 }
 
+bool FileExists(const std::wstring& FileName) {
+    DWORD a = GetFileAttributesW(FileName.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::wstring ExtractFilePath(const std::wstring& FileName) {
     size_t i = LastDelimiter(FileName);
     return i == std::wstring::npos ? std::wstring() : FileName.substr(0, i + 1);

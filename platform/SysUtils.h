@@ -29,6 +29,9 @@ public:
 // The system's text for an error code, without the trailing line break and full stop.
 std::wstring SysErrorMessage(DWORD ErrorCode);
 
+// True when the name is that of an existing file (not a folder).
+bool FileExists(const std::wstring& FileName);
+
 // Drive and folder of a file name, with the trailing "\" (or ":" after a bare drive).
 std::wstring ExtractFilePath(const std::wstring& FileName);
 // The same without the trailing "\", unless it is the root's.

@@ -60,11 +60,6 @@ void WriteEntry(const LauncherEntry& e) {
     WriteIniValue(ini, section.c_str(), L"Link", e.Link);
 }
 
-bool IsFile(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The deployed launcher program, or empty when there is none to point a shortcut to.
 std::wstring LauncherProgram() {
     std::wstring launcher = SetupHelper::FindLauncherFolder();
@@ -74,7 +69,7 @@ std::wstring LauncherProgram() {
         !Format520(ini, L"%s\\%s\\BruxSetup.ini", {SetupHelper::ExecutableFolder(), launcher}) ||
         !ReadIniValue(ini, L"LauncherInfo", L"ExecuteName", executeName) || executeName.empty() ||
         !Format520(target, L"%s\\%s\\%s", {programFiles, InstallSubfolder, executeName}) ||
-        !IsFile(target))
+        !FileExists(target))
         return std::wstring();
     return target;
 }

@@ -3,6 +3,7 @@
 #include "setup/IniFile.h"
 #include "platform/SysUtils.h"
 #include <cwctype>
+#include <vector>
 
 const wchar_t* const LauncherPackageName = L"BRUX Tidepoint Launcher";
 const wchar_t* const ServerPackageName = L"BRUX Tidepoint Server";
@@ -29,9 +30,19 @@ void CopyField(wchar_t (&field)[PATH_BUFFER_UNITS], const std::wstring& value) {
     field[n] = L'\0';
 }
 
-bool IsFile(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+// The non-empty parts of a "\\"-separated path or key, in order.
+std::vector<std::wstring_view> PathComponents(std::wstring_view path) {
+    std::vector<std::wstring_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring_view::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
 }
 
 bool IsDotEntry(const wchar_t* name) {
@@ -53,7 +64,7 @@ template <class Visit> void ForEachPackageFolder(Visit visit) {
         if (IsDotEntry(fd.cFileName) || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
         std::wstring ini;
-        if (!Format520(ini, L"%s\\%s\\BruxSetup.ini", {folder, fd.cFileName}) || !IsFile(ini))
+        if (!Format520(ini, L"%s\\%s\\BruxSetup.ini", {folder, fd.cFileName}) || !FileExists(ini))
             continue;
         if (!visit(std::wstring(fd.cFileName), ini))
             break;
@@ -187,21 +198,13 @@ void SetupHelper::FindPackages() {
 std::wstring SetupHelper::NormalizeKeyPath(const std::wstring& path) {
     if (path.size() > MAX_TEXT_LENGTH)
         return std::wstring();
+    const std::vector<std::wstring_view> parts = PathComponents(path);
     std::wstring result;
-    bool first = true;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(L'\\', start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        if (end > start) {
-            if (end - start > 259)
-                return std::wstring();
-            if (!first)
-                result.append(path, start, end - start).append(1, L'\\');
-            first = false;
-        }
-        start = end + 1;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].size() > 259)
+            return std::wstring();
+        if (i > 0) // the first component names the hive
+            result.append(parts[i]).append(1, L'\\');
     }
     return result;
 }
@@ -226,20 +229,12 @@ bool SetupHelper::CreateDirectoryChain(const std::wstring& path) {
     if (path.empty() || path.size() > 259)
         return false;
     std::wstring current;
-    bool first = true;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(L'\\', start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        if (end > start) {
-            current.append(path, start, end - start);
-            if (!first)
-                CreateDirectoryW(current.c_str(), nullptr);
-            first = false;
-            current += L'\\';
-        }
-        start = end + 1;
+    const std::vector<std::wstring_view> parts = PathComponents(path);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        current.append(parts[i]);
+        if (i > 0) // the first component is the drive
+            CreateDirectoryW(current.c_str(), nullptr);
+        current += L'\\';
     }
     DWORD a = GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);

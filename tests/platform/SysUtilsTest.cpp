@@ -1,6 +1,7 @@
 // File-name helpers, the command line and exception texts.
 #include "platform/SysUtils.h"
 #include <gtest/gtest.h>
+#include "tests/support/TestFiles.h"
 
 TEST(SysUtils, ExtractFilePathAndDir) {
     struct Case {
@@ -72,4 +73,16 @@ TEST(SysUtils, MessagesAndTheirNarrowForm) {
     EXPECT_EQ(base.Message(), L"Gr\u00FC\u00DFe");
     EXPECT_STREQ(base.what(), "Gr\xC3\xBC\xC3\x9F"
                               "e");
+}
+
+TEST(SysUtils, FileExistsOnlyForFiles) {
+    testenv::TempFolder folder(L"tp sysutils");
+    const std::wstring file = folder.path() + L"a file.txt";
+    testenv::WriteBytes(file, {'x'});
+    CreateDirectoryW((folder.path() + L"sub").c_str(), nullptr);
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(folder.path() + L"sub"));
+    EXPECT_FALSE(FileExists(folder.path() + L"sub\\"));
+    EXPECT_FALSE(FileExists(folder.path() + L"missing.txt"));
+    EXPECT_FALSE(FileExists(L""));
 }
