@@ -26,19 +26,13 @@ void GsCustomControl::PaintNow() {
     Paint();
 }
 
-void GsCustomControl::StartMouseTracking() {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof(tme);
-    tme.dwFlags = repeated_ ? (TME_HOVER | TME_LEAVE) : TME_LEAVE;
-    tme.hwndTrack = Handle();
-    tme.dwHoverTime = HOVER_DEFAULT;
-    TrackMouseEvent(&tme);
+DWORD GsCustomControl::PointerTrackingFlags() const {
+    return repeated_ ? (TME_HOVER | TME_LEAVE) : TME_LEAVE;
 }
 
 void GsCustomControl::MouseMove(TShiftState Shift, int X, int Y) {
     bool inside = ContainsPoint(X, Y);
     if (inside && !FHovered) {
-        StartMouseTracking();
         FHovered = true;
         PaintNow();
         if (TNotifyEvent e = OnMouseEnter())
@@ -140,17 +134,7 @@ void GsCustomControl::WMMouseHover(TMessage& Message) {
     // message then tells which buttons are held.
     if (keys == 0)
         keys = HeldMouseKeys();
-    TShiftState shift;
-    if (keys & MK_LBUTTON)
-        shift << ssLeft;
-    if (keys & MK_RBUTTON)
-        shift << ssRight;
-    if (keys & MK_MBUTTON)
-        shift << ssMiddle;
-    if (keys & MK_SHIFT)
-        shift << ssShift;
-    if (keys & MK_CONTROL)
-        shift << ssCtrl;
+    const TShiftState shift = MouseShiftState(keys);
     int x = static_cast<int>(Message.LParam & 0xFFFF);
     int y = static_cast<int>((static_cast<DWORD>(Message.LParam) >> 16) & 0xFFFF);
     if (keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) {
@@ -159,5 +143,6 @@ void GsCustomControl::WMMouseHover(TMessage& Message) {
                                                     : mbMiddle;
         MouseDown(button, shift, x, y);
     }
-    StartMouseTracking();
+    // A hover report is given once: asked for again for the next period.
+    ArmPointerTracking();
 }

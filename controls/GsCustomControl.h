@@ -41,13 +41,14 @@ protected:
 
     void WMMouseHover(TMessage& Message);
     void WMMouseLeave(TMessage& Message);
+    // Leave reports, and hover reports while Repeated.
+    DWORD PointerTrackingFlags() const override;
 
     bool FHovered = false;
     bool FKeyPressed = false;
     bool FMousePressed = false;
 
 private:
-    void StartMouseTracking();
     // Paints the new face before the handler returns.
     void PaintNow();
 

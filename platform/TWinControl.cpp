@@ -154,16 +154,20 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
     return m.Result;
 }
 
+void TWinControl::ArmPointerTracking() {
+    TRACKMOUSEEVENT t{};
+    t.cbSize = sizeof(t);
+    t.dwFlags = PointerTrackingFlags();
+    t.hwndTrack = hwnd_;
+    t.dwHoverTime = HOVER_DEFAULT;
+    TrackMouseEvent(&t);
+}
+
 void TWinControl::TrackPointer(const TMessage& Message) {
     if (Message.Msg == WM_MOUSEMOVE) {
         if (!mouseInside_) {
             mouseInside_ = true;
-            TRACKMOUSEEVENT t{};
-            t.cbSize = sizeof(t);
-            t.dwFlags = TME_LEAVE;
-            t.hwndTrack = hwnd_;
-            t.dwHoverTime = HOVER_DEFAULT;
-            TrackMouseEvent(&t);
+            ArmPointerTracking();
             MouseEnter();
         }
         TControl* hot =

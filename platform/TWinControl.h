@@ -83,6 +83,10 @@ protected:
     void FontAttributesChanged() override;
     void TextChanged() override;
     void DestroyHandle();
+    // What the system's pointer tracking reports for this window (TME_ flags; TME_LEAVE here).
+    virtual DWORD PointerTrackingFlags() const { return TME_LEAVE; }
+    // Asks the system for those reports; done when the pointer enters the window.
+    void ArmPointerTracking();
 
 private:
     friend class TControl;
