@@ -249,8 +249,10 @@ CommandOutcome SetupHelper::RunCommand(const std::wstring& parameters) {
         return outcome;
     CloseHandle(pi.hThread);
     outcome.Started = true;
+    // A stop request concerns the run: only the run's own worker gives up its wait.
+    const bool stoppable = Running() && GetCurrentThreadId() == workerThreadId;
     HANDLE waits[2] = {pi.hProcess, StopEvent()};
-    DWORD r = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    DWORD r = WaitForMultipleObjects(stoppable ? 2 : 1, waits, FALSE, INFINITE);
     if (r == WAIT_OBJECT_0) {
         DWORD code = 0;
         if (GetExitCodeProcess(pi.hProcess, &code))

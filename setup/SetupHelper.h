@@ -50,7 +50,8 @@ typedef void (*PackageDoneCallback)(const wchar_t* IniPath, int flag);
 // Outcome of starting and waiting for one setup program.
 struct CommandOutcome {
     bool Started = false;
-    // The wait was given up because a stop was requested; the setup goes on by itself.
+    // The run's worker gave up the wait because a stop was requested; the setup goes on by
+    // itself.
     bool Abandoned = false;
     DWORD ExitCode = 0;
 };

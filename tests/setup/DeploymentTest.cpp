@@ -6,18 +6,18 @@
 #include "tests/support/TestEnv.h"
 #include <aclapi.h>
 
-using kit::Description;
-using kit::TestKit;
+using setuptest::Description;
+using setuptest::TestKit;
 
 namespace {
 class Deployment : public ::testing::Test {
 protected:
-    void SetUp() override { kit::CleanMachineState(); }
-    void TearDown() override { kit::CleanMachineState(); }
+    void SetUp() override { setuptest::CleanMachineState(); }
+    void TearDown() override { setuptest::CleanMachineState(); }
 };
 
 bool Key32(const std::wstring& key) {
-    return kit::KeyInView(key, KEY_WOW64_32KEY);
+    return setuptest::KeyInView(key, KEY_WOW64_32KEY);
 }
 
 PackageInfo Record(const std::wstring& name, const std::wstring& version,
@@ -69,7 +69,7 @@ TEST_F(Deployment, DeleteKeyTreeRemovesTheWholeTreeAndNothingElse) {
     for (const wchar_t* k :
          {L"SOFTWARE\\BRUX\\Del\\a\\b\\c", L"SOFTWARE\\BRUX\\Del\\a\\d", L"SOFTWARE\\BRUX\\Del\\e",
           L"SOFTWARE\\BRUX\\Delta", L"SOFTWARE\\BRUX\\Keep"})
-        kit::CreateKey32(k);
+        setuptest::CreateKey32(k);
     SetupHelper::DeleteKeyTree(L"SOFTWARE\\BRUX\\Del");
     EXPECT_FALSE(Key32(L"SOFTWARE\\BRUX\\Del"));
     EXPECT_TRUE(Key32(L"SOFTWARE\\BRUX\\Delta"));
@@ -78,12 +78,12 @@ TEST_F(Deployment, DeleteKeyTreeRemovesTheWholeTreeAndNothingElse) {
     SetupHelper::DeleteKeyTree(L"SOFTWARE\\BRUX\\Del");
     EXPECT_TRUE(Key32(L"SOFTWARE\\BRUX\\Keep"));
     if (testenv::On64BitWindows()) {
-        EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\Keep", KEY_WOW64_64KEY));
+        EXPECT_FALSE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\Keep", KEY_WOW64_64KEY));
     }
 }
 
 TEST_F(Deployment, DeleteKeyTreeNeverRunsOnACutOrMalformedKey) {
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\Keep");
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Keep");
     const std::wstring bad[] = {L"", L"SOFTWARE\\BRUX\\", L"SOFTWARE\\\\BRUX", L"\\SOFTWARE\\BRUX",
                                 L"SOFTWARE\\BRUX\\" + std::wstring(520, L'k')};
     for (const auto& key : bad) {
@@ -93,8 +93,8 @@ TEST_F(Deployment, DeleteKeyTreeNeverRunsOnACutOrMalformedKey) {
 }
 
 TEST_F(Deployment, DeleteKeyTreeEndsAtASubkeyItCannotRemove) {
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\Stuck\\Locked\\Inner");
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\Stuck\\Zed");
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Stuck\\Locked\\Inner");
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Stuck\\Zed");
     ASSERT_TRUE(LockKey(L"SOFTWARE\\BRUX\\Stuck\\Locked"));
     SetupHelper::DeleteKeyTree(L"SOFTWARE\\BRUX\\Stuck");
     // Ended (this line is reached) and left the rest as it was.
@@ -105,15 +105,16 @@ TEST_F(Deployment, DeleteKeyTreeEndsAtASubkeyItCannotRemove) {
 
 TEST_F(Deployment, ProductKeyReplacesOlderVersionsAndRefusesBadNames) {
     TestKit k(testenv::UniqueName(L"tp product"));
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\Keep");
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\L\\0.9\\Sub");
-    SetupHelper::CreateDirectoryChain(kit::InstallFolderPath());
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Keep");
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\L\\0.9\\Sub");
+    SetupHelper::CreateDirectoryChain(setuptest::InstallFolderPath());
     k.AddPackage(L"L", {L"L", L"1.0", L"", L"", L"", L"", L""}, L"", nullptr);
     EXPECT_TRUE(SetupHelper::RegisterProductKey(k.Folder() + L"L"));
     EXPECT_TRUE(Key32(L"SOFTWARE\\BRUX\\L\\1.0"));
     EXPECT_FALSE(Key32(L"SOFTWARE\\BRUX\\L\\0.9"));
-    EXPECT_EQ(kit::Ini(kit::SetupInfoIni(), L"RegKey", L"1"), L"SOFTWARE\\BRUX\\L\\1.0");
-    EXPECT_EQ(kit::Ini(kit::SetupInfoIni(), L"RegKey", L"2"), L"SOFTWARE\\BRUX\\L");
+    EXPECT_EQ(setuptest::Ini(setuptest::SetupInfoIni(), L"RegKey", L"1"),
+              L"SOFTWARE\\BRUX\\L\\1.0");
+    EXPECT_EQ(setuptest::Ini(setuptest::SetupInfoIni(), L"RegKey", L"2"), L"SOFTWARE\\BRUX\\L");
     // An empty name would make the removal take all of SOFTWARE\BRUX.
     struct Case {
         const wchar_t* name;
@@ -125,27 +126,28 @@ TEST_F(Deployment, ProductKeyReplacesOlderVersionsAndRefusesBadNames) {
         EXPECT_TRUE(Key32(L"SOFTWARE\\BRUX\\Keep"));
         EXPECT_TRUE(Key32(L"SOFTWARE\\BRUX\\L\\1.0"));
     }
-    EXPECT_EQ(kit::Ini(kit::SetupInfoIni(), L"RegKey", L"Count"), L"2");
+    EXPECT_EQ(setuptest::Ini(setuptest::SetupInfoIni(), L"RegKey", L"Count"), L"2");
 }
 
 TEST_F(Deployment, SetupInfoRecords) {
     TestKit k(testenv::UniqueName(L"tp info"));
-    SetupHelper::CreateDirectoryChain(kit::InstallFolderPath());
-    const std::wstring info = kit::SetupInfoIni();
+    SetupHelper::CreateDirectoryChain(setuptest::InstallFolderPath());
+    const std::wstring info = setuptest::SetupInfoIni();
     // Keys appended to a new file: "Count" comes first.
     SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, L"SOFTWARE\\X");
     SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, L"SOFTWARE\\Y");
-    EXPECT_EQ(kit::SectionKeys(info, L"RegKey"), (std::vector<std::wstring>{L"Count", L"1", L"2"}));
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"2"), L"SOFTWARE\\Y");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"Count"), L"2");
-    EXPECT_EQ(kit::ReadBytes(info).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(setuptest::SectionKeys(info, L"RegKey"),
+              (std::vector<std::wstring>{L"Count", L"1", L"2"}));
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"2"), L"SOFTWARE\\Y");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"Count"), L"2");
+    EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(info), "\xFF\xFE"));
     // A count that is no number counts as 0.
     WritePrivateProfileStringW(L"RegKey", L"Count", L"many", info.c_str());
     SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, L"SOFTWARE\\Z");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"1"), L"SOFTWARE\\Z");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"Count"), L"1");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"1"), L"SOFTWARE\\Z");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"Count"), L"1");
     SetupHelper::WriteSetupInfo(SETUPINFO_GUID, LauncherProductCode);
-    EXPECT_EQ(kit::Ini(info, L"GUID", L"Guid"), LauncherProductCode);
+    EXPECT_EQ(setuptest::Ini(info, L"GUID", L"Guid"), LauncherProductCode);
 
     // The file list starts the file afresh, from the launcher folder.
     k.AddPackage(L"Launcher", {LauncherPackageName, L"1", L"", L"", L"", L"", L""}, L"yes",
@@ -170,12 +172,12 @@ TEST_F(Deployment, SetupInfoRecords) {
     for (size_t i = 1; i <= expected.size(); ++i)
         keys.push_back(std::to_wstring(i));
     keys.push_back(L"Count");
-    EXPECT_EQ(kit::SectionKeys(info, L"FileList"), keys);
+    EXPECT_EQ(setuptest::SectionKeys(info, L"FileList"), keys);
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(kit::Ini(info, L"FileList", keys[i].c_str()), expected[i]);
-    EXPECT_EQ(kit::Ini(info, L"FileList", L"Count"), L"6");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"Count"), L"<missing>");
-    EXPECT_EQ(kit::ReadBytes(info).substr(0, 2), "\xFF\xFE");
+        EXPECT_EQ(setuptest::Ini(info, L"FileList", keys[i].c_str()), expected[i]);
+    EXPECT_EQ(setuptest::Ini(info, L"FileList", L"Count"), L"6");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"Count"), L"<missing>");
+    EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(info), "\xFF\xFE"));
 }
 
 TEST_F(Deployment, InstalledTests) {
@@ -185,7 +187,7 @@ TEST_F(Deployment, InstalledTests) {
     EXPECT_EQ(PackageInstalledState(server), InstalledState::NotInstalled);
     EXPECT_EQ(PackageInstalledState(viewer), InstalledState::NotInstalled);
     // A registry key does not make the server installed; its folder does.
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\Server\\5.0");
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Server\\5.0");
     EXPECT_EQ(PackageInstalledState(server), InstalledState::NotInstalled);
     SetupHelper::CreateDirectoryChain(native + L"\\BRUX\\Server");
     EXPECT_EQ(PackageInstalledState(server), InstalledState::Installed);
@@ -197,7 +199,7 @@ TEST_F(Deployment, InstalledTests) {
         RegCloseKey(h);
         EXPECT_EQ(PackageInstalledState(viewer), InstalledState::NotInstalled);
     }
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\Viewer\\1.0");
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Viewer\\1.0");
     EXPECT_EQ(PackageInstalledState(viewer), InstalledState::Installed);
     // The product key alone is not the version's key.
     PackageInfo other = Record(L"Viewer", L"2.0", L"HKEY_LOCAL_MACHINE\\SOFTWARE\\BRUX\\Viewer");
@@ -212,6 +214,19 @@ TEST_F(Deployment, InstalledTests) {
     };
     for (const auto& r : unusable)
         EXPECT_EQ(PackageInstalledState(r), InstalledState::Unusable) << r.Version1RegistryPath;
+}
+
+// The window's teardown asks for a stop after the run has ended; a later command outside any
+// run is not cut short by it.
+TEST_F(Deployment, StopRequestOutsideARunLeavesLaterCommandsAlone) {
+    SetupHelper::RequestStop();
+    TestKit k(testenv::UniqueName(L"tp stop"));
+    std::wstring dir =
+        k.AddPackage(L"P", {L"P", L"1", L"", L"", L"", L"", L""}, L"", L"Exit=7\r\n");
+    CommandOutcome o = SetupHelper::RunCommand(L"/c \"" + dir + L"setup.exe\" /S");
+    EXPECT_TRUE(o.Started);
+    EXPECT_FALSE(o.Abandoned);
+    EXPECT_EQ(o.ExitCode, 7u);
 }
 
 TEST_F(Deployment, SetupsStartWithExactlyTheirArgumentsUnderAnyFolderName) {
@@ -230,7 +245,7 @@ TEST_F(Deployment, SetupsStartWithExactlyTheirArgumentsUnderAnyFolderName) {
         EXPECT_EQ(o.ExitCode, 7u) << name;
         wchar_t temp[MAX_PATH] = {};
         GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
-        EXPECT_EQ(kit::ReadUtf16File(dir + L"received.txt"),
+        EXPECT_EQ(testenv::ReadUtf16(dir + L"received.txt"),
                   L"\"" + setup + L"\" /S \"quoted arg\" " + temp + L" 50%")
             << name;
     }
