@@ -33,10 +33,6 @@ bool IsDir(const std::wstring& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void WriteText(const std::wstring& path, const std::string& text) {
-    testenv::WriteBytes(path, std::vector<char>(text.begin(), text.end()));
-}
-
 bool CopyFolder(const std::wstring& from, const std::wstring& to) {
     CreateDirectoryW(to.c_str(), nullptr);
     WIN32_FIND_DATAW fd;

@@ -13,6 +13,7 @@ using testenv::Narrow;
 using testenv::ReadBytes;
 using testenv::RemoveTree;
 using testenv::TempFolder;
+using testenv::WriteText;
 using testenv::WriteUtf16;
 
 std::wstring Kit();                // the demo distribution folder, with a final "\"
@@ -21,7 +22,6 @@ std::wstring NativeProgramFiles(); // ProgramW6432 on 64-bit Windows, else PROGR
 std::wstring CommonDesktop();
 
 bool IsDir(const std::wstring& path);
-void WriteText(const std::wstring& path, const std::string& text);
 bool CopyFolder(const std::wstring& from, const std::wstring& to);
 std::wstring IniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key);
 

@@ -55,13 +55,13 @@ int Ink(const std::vector<unsigned char>& grey) {
 TEST(JapaneseGlyphs, TranslationsRenderWithRealGlyphsInTheInstallerFonts) {
     // The Japanese catalogue's own texts, taken through the real library.
     langtest::EnvOverride env(L"TIDEPOINT_LANG", L"ja");
-    langtest::TempFolder folder;
+    langtest::TempFolder folder(L"tp lang");
     for (const wchar_t* f : {L"BrMultiLang.dll", L"ja.mo"})
         ASSERT_TRUE(
-            CopyFileW((langtest::KitLangFiles() + f).c_str(), (folder.Path() + f).c_str(), FALSE));
+            CopyFileW((langtest::KitLangFiles() + f).c_str(), (folder.path() + f).c_str(), FALSE));
     std::wstring text;
     {
-        langtest::DllAt dll(folder.Path() + L"BrMultiLang.dll");
+        langtest::DllAt dll(folder.path() + L"BrMultiLang.dll");
         ASSERT_TRUE(dll.Load());
         for (const wchar_t* t : {L"Installing", L"Done", L"Restart later.", L"Hide"})
             text += dll.Translate(t);

@@ -19,18 +19,18 @@ class LangCopy {
 public:
     LangCopy() {
         for (const wchar_t* f : {L"BrMultiLang.dll", L"de.mo", L"fr.mo", L"ja.mo"})
-            ok_ = CopyFileW((langtest::KitLangFiles() + f).c_str(), (folder_.Path() + f).c_str(),
+            ok_ = CopyFileW((langtest::KitLangFiles() + f).c_str(), (folder_.path() + f).c_str(),
                             FALSE) &&
                   ok_;
     }
     bool Ok() const { return ok_; }
-    std::wstring Path(const wchar_t* file) const { return folder_.Path() + file; }
+    std::wstring Path(const wchar_t* file) const { return folder_.path() + file; }
     void SetSetting(const std::string& lang) {
         langtest::WriteText(Path(L"Language.ini"), "[Language]\r\nName=" + lang + "\r\n");
     }
 
 private:
-    TempFolder folder_;
+    TempFolder folder_{L"tp lang"};
     bool ok_ = true;
 };
 

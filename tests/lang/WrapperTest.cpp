@@ -100,8 +100,8 @@ TEST(LangWrapperFaults, FaultyAnswersGiveTheTextUnchanged) {
 }
 
 TEST(LangWrapperFaults, NoUsableLibraryGivesTheTextUnchanged) {
-    langtest::TempFolder folder;
-    std::wstring notADll = folder.Path() + L"BrMultiLang.dll";
+    langtest::TempFolder folder(L"tp lang");
+    std::wstring notADll = folder.path() + L"BrMultiLang.dll";
     ASSERT_TRUE(langtest::WriteText(notADll, "this is not a library"));
     struct Case {
         const char* what;
@@ -109,8 +109,8 @@ TEST(LangWrapperFaults, NoUsableLibraryGivesTheTextUnchanged) {
         bool loads;
     };
     const Case cases[] = {
-        {"no file", folder.Path() + L"missing\\BrMultiLang.dll", false},
-        {"a folder", folder.Path(), false},
+        {"no file", folder.path() + L"missing\\BrMultiLang.dll", false},
+        {"a folder", folder.path(), false},
         {"not a library", notADll, false},
         {"empty path", L"", false},
         {"bare name", L"kernel32.dll", false}, // never looked up on a search path

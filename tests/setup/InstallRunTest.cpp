@@ -9,10 +9,10 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-using kit::Description;
-using kit::LinkCall;
-using kit::Recorder;
-using kit::TestKit;
+using setuptest::Description;
+using setuptest::LinkCall;
+using setuptest::Recorder;
+using setuptest::TestKit;
 
 namespace {
 const wchar_t* const HostileKit = L"Kit 100% a&b (x) 'q' ^c";
@@ -120,7 +120,7 @@ struct FullKit {
         k.AddFolder(L"Launcher\\Resource");
         k.AddFile(L"Launcher\\Resource\\TidepointLauncher.ico", L"icon");
         k.AddPackage(L"Present", Package(L"Present", L"2.0"), L"yes", Behaviour(0).c_str());
-        kit::CreateKey32(L"SOFTWARE\\BRUX\\Present\\2.0");
+        setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Present\\2.0");
         k.AddPackage(L"Refused", Package(L"Refused", L"1.0"), L"no", Behaviour(0).c_str());
         k.AddPackage(L"Broken", Package(L"Broken", L"1.0"), L"yes", Behaviour(1603).c_str());
         k.AddPackage(L"Restart", Package(L"Restart", L"1.0"), L"yes", Behaviour(3010).c_str());
@@ -133,20 +133,20 @@ struct FullKit {
         k.Catalogue();
     }
     std::wstring Received(const std::wstring& folder) const {
-        return kit::ReadUtf16File(k.Folder() + folder + L"\\received.txt");
+        return testenv::ReadUtf16(k.Folder() + folder + L"\\received.txt");
     }
 };
 
 class InstallRun : public ::testing::Test {
 protected:
-    void SetUp() override { kit::CleanMachineState(); }
-    void TearDown() override { kit::CleanMachineState(); }
+    void SetUp() override { setuptest::CleanMachineState(); }
+    void TearDown() override { setuptest::CleanMachineState(); }
 };
 
 // What the window side must have seen for a run: per row, the status codes in order.
 std::map<int, std::vector<int>> StatusesByRow(const std::vector<LinkCall>& calls) {
     std::map<int, std::vector<int>> rows;
-    for (const auto& c : kit::StatusCalls(calls))
+    for (const auto& c : setuptest::StatusCalls(calls))
         rows[c.b].push_back(c.a);
     return rows;
 }
@@ -219,7 +219,7 @@ TEST_F(InstallRun, FullRunOnAHostileFolderName) {
     EXPECT_EQ(f.Received(L"Restart"), L"\"" + f.k.Folder() + L"\\Restart\\setup.exe\" /S");
     EXPECT_EQ(f.Received(L"Present"), L"");
     EXPECT_EQ(f.Received(L"Refused"), L"");
-    EXPECT_FALSE(kit::FileExists(f.launcherDir + L"received.txt"));
+    EXPECT_FALSE(testenv::IsFile(f.launcherDir + L"received.txt"));
 
     EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
 }
@@ -238,9 +238,10 @@ TEST_F(InstallRun, LauncherIniSetupInfoUninstallEntryAndShortcut) {
         if (n == L"Viewer" || n == L"Present" || n == L"Restart" || n == L"Server")
             entryOrder.push_back(n);
     }
-    const std::wstring ini = kit::LauncherIni();
-    EXPECT_EQ(kit::SectionKeys(ini, L"TidepointLauncher"), std::vector<std::wstring>{L"Count"});
-    EXPECT_EQ(kit::Ini(ini, L"TidepointLauncher", L"Count"), L"4");
+    const std::wstring ini = setuptest::LauncherIni();
+    EXPECT_EQ(setuptest::SectionKeys(ini, L"TidepointLauncher"),
+              std::vector<std::wstring>{L"Count"});
+    EXPECT_EQ(setuptest::Ini(ini, L"TidepointLauncher", L"Count"), L"4");
     for (size_t n = 0; n < entryOrder.size(); ++n) {
         std::wstring s = std::to_wstring(n + 1);
         const std::wstring& folder = entryOrder[n];
@@ -252,45 +253,45 @@ TEST_F(InstallRun, LauncherIniSetupInfoUninstallEntryAndShortcut) {
         std::wstring exe = server ? L"Server.exe" : name + L".exe";
         std::wstring link = server ? ProgramFilesFolder() + L"\\BRUX\\Server\\Server.exe"
                                    : install + L"\\" + name + L" Dir\\" + exe;
-        EXPECT_EQ(kit::SectionKeys(ini, s.c_str()),
+        EXPECT_EQ(setuptest::SectionKeys(ini, s.c_str()),
                   (std::vector<std::wstring>{L"Name", L"ExecuteName", L"Version", L"RegKeyPath",
                                              L"Icon", L"Link"}));
-        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"Name"), name);
-        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"ExecuteName"), exe);
-        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"Version"), version);
-        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"RegKeyPath"), regKey);
-        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"Icon"), name + L".ico");
-        EXPECT_EQ(kit::Ini(ini, s.c_str(), L"Link"), link);
+        EXPECT_EQ(setuptest::Ini(ini, s.c_str(), L"Name"), name);
+        EXPECT_EQ(setuptest::Ini(ini, s.c_str(), L"ExecuteName"), exe);
+        EXPECT_EQ(setuptest::Ini(ini, s.c_str(), L"Version"), version);
+        EXPECT_EQ(setuptest::Ini(ini, s.c_str(), L"RegKeyPath"), regKey);
+        EXPECT_EQ(setuptest::Ini(ini, s.c_str(), L"Icon"), name + L".ico");
+        EXPECT_EQ(setuptest::Ini(ini, s.c_str(), L"Link"), link);
     }
-    EXPECT_EQ(kit::Ini(ini, L"5", L"Name"), L"<missing>");
+    EXPECT_EQ(setuptest::Ini(ini, L"5", L"Name"), L"<missing>");
 
     // Setup-info INI.
-    const std::wstring info = kit::SetupInfoIni();
+    const std::wstring info = setuptest::SetupInfoIni();
     std::vector<std::wstring> files = EntriesOf(f.launcherDir.substr(0, f.launcherDir.size() - 1));
     files.push_back(L"TidepointLauncherSetupInfo.ini");
     std::vector<std::wstring> listed;
     for (size_t i = 1; i <= files.size(); ++i)
-        listed.push_back(kit::Ini(info, L"FileList", std::to_wstring(i).c_str()));
+        listed.push_back(setuptest::Ini(info, L"FileList", std::to_wstring(i).c_str()));
     EXPECT_EQ(listed, files);
-    EXPECT_EQ(kit::Ini(info, L"FileList", L"Count"), std::to_wstring(files.size()));
+    EXPECT_EQ(setuptest::Ini(info, L"FileList", L"Count"), std::to_wstring(files.size()));
     std::vector<std::wstring> regKeys = {L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher\\3.1",
                                          L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher", UninstallKey,
                                          L"SOFTWARE\\BRUX\\Tidepoint Installer\\4.2",
                                          L"SOFTWARE\\BRUX\\Tidepoint Installer"};
-    EXPECT_EQ(kit::SectionKeys(info, L"RegKey").front(), L"Count");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"Count"), L"5");
+    EXPECT_EQ(setuptest::SectionKeys(info, L"RegKey").front(), L"Count");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"Count"), L"5");
     for (size_t i = 0; i < regKeys.size(); ++i)
-        EXPECT_EQ(kit::Ini(info, L"RegKey", std::to_wstring(i + 1).c_str()), regKeys[i]);
-    EXPECT_EQ(kit::Ini(info, L"GUID", L"Guid"), LauncherProductCode);
+        EXPECT_EQ(setuptest::Ini(info, L"RegKey", std::to_wstring(i + 1).c_str()), regKeys[i]);
+    EXPECT_EQ(setuptest::Ini(info, L"GUID", L"Guid"), LauncherProductCode);
     // Both INI files were created Unicode.
-    EXPECT_EQ(kit::ReadBytes(ini).substr(0, 2), "\xFF\xFE");
-    EXPECT_EQ(kit::ReadBytes(info).substr(0, 2), "\xFF\xFE");
+    EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(ini), "\xFF\xFE"));
+    EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(info), "\xFF\xFE"));
 
     // Registry: the 32-bit view, nothing in the 64-bit one.
     for (const auto& key : regKeys) {
-        EXPECT_TRUE(kit::KeyInView(key, KEY_WOW64_32KEY)) << key;
+        EXPECT_TRUE(setuptest::KeyInView(key, KEY_WOW64_32KEY)) << key;
         if (testenv::On64BitWindows()) {
-            EXPECT_FALSE(kit::KeyInView(key, KEY_WOW64_64KEY)) << key;
+            EXPECT_FALSE(setuptest::KeyInView(key, KEY_WOW64_64KEY)) << key;
         }
     }
     std::wstring uninstaller = pf + L"\\InstallShield Installation Information\\" +
@@ -309,14 +310,14 @@ TEST_F(InstallRun, LauncherIniSetupInfoUninstallEntryAndShortcut) {
         {L"ExecuteName", L"TidepointLauncher.exe"},
     };
     for (const auto& v : values)
-        EXPECT_EQ(kit::ReadString32(UninstallKey, v.first), v.second) << v.first;
+        EXPECT_EQ(setuptest::ReadString32(UninstallKey, v.first), v.second) << v.first;
 
     // Files: the launcher's folder deployed, its uninstaller moved to the engine's folder.
-    EXPECT_TRUE(kit::FileExists(install + L"\\TidepointLauncher.exe"));
-    EXPECT_TRUE(kit::FileExists(install + L"\\BruxSetup.ini"));
-    EXPECT_TRUE(kit::FileExists(install + L"\\Resource\\TidepointLauncher.ico"));
-    EXPECT_FALSE(kit::FileExists(install + L"\\UninstallLauncher.exe"));
-    EXPECT_TRUE(kit::FileExists(uninstaller));
+    EXPECT_TRUE(testenv::IsFile(install + L"\\TidepointLauncher.exe"));
+    EXPECT_TRUE(testenv::IsFile(install + L"\\BruxSetup.ini"));
+    EXPECT_TRUE(testenv::IsFile(install + L"\\Resource\\TidepointLauncher.ico"));
+    EXPECT_FALSE(testenv::IsFile(install + L"\\UninstallLauncher.exe"));
+    EXPECT_TRUE(testenv::IsFile(uninstaller));
 
     // The shortcut, read back through the shell link object.
     Shortcut s = ReadShortcut(PublicDesktop() + L"\\TidepointLauncher.lnk");
@@ -332,15 +333,15 @@ TEST_F(InstallRun, SecondRunOverTheFirst) {
         Recorder rec;
         ASSERT_TRUE(rec.RunToEnd());
     }
-    const std::wstring info = kit::SetupInfoIni();
-    const std::wstring ini = kit::LauncherIni();
+    const std::wstring info = setuptest::SetupInfoIni();
+    const std::wstring ini = setuptest::LauncherIni();
     // Marks that only survive when the files are not rewritten; an entry from an older run.
     WritePrivateProfileStringW(L"FileList", L"Mark", L"kept", info.c_str());
     WritePrivateProfileStringW(L"9", L"Name", L"Older", ini.c_str());
     WritePrivateProfileStringW(L"TidepointLauncher", L"Count", L"9", ini.c_str());
     // Something below the installer's tree that the end of every run removes.
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\Tidepoint\\Sub\\Deeper");
-    kit::CreateKey32(L"SOFTWARE\\BRUX\\Tidepoint Installer\\0.9");
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Tidepoint\\Sub\\Deeper");
+    setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Tidepoint Installer\\0.9");
 
     f.k.Catalogue();
     Recorder rec;
@@ -353,14 +354,14 @@ TEST_F(InstallRun, SecondRunOverTheFirst) {
     EXPECT_EQ(rows[IndexOf(L"Restart")], (std::vector<int>{STATUS_INSTALLING, STATUS_DONE}));
     EXPECT_EQ(rows[IndexOf(L"Broken")], (std::vector<int>{STATUS_INSTALLING, STATUS_FAILED}));
 
-    EXPECT_EQ(kit::Ini(info, L"FileList", L"Mark"), L"kept");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"Count"), L"7");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"6"), L"SOFTWARE\\BRUX\\Tidepoint Installer\\4.2");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"7"), L"SOFTWARE\\BRUX\\Tidepoint Installer");
-    EXPECT_EQ(kit::Ini(ini, L"TidepointLauncher", L"Count"), L"4");
-    EXPECT_EQ(kit::Ini(ini, L"9", L"Name"), L"Older");
-    EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint", KEY_WOW64_32KEY));
-    EXPECT_TRUE(kit::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint Installer\\0.9", KEY_WOW64_32KEY));
+    EXPECT_EQ(setuptest::Ini(info, L"FileList", L"Mark"), L"kept");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"Count"), L"7");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"6"), L"SOFTWARE\\BRUX\\Tidepoint Installer\\4.2");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"7"), L"SOFTWARE\\BRUX\\Tidepoint Installer");
+    EXPECT_EQ(setuptest::Ini(ini, L"TidepointLauncher", L"Count"), L"4");
+    EXPECT_EQ(setuptest::Ini(ini, L"9", L"Name"), L"Older");
+    EXPECT_FALSE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint", KEY_WOW64_32KEY));
+    EXPECT_TRUE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint Installer\\0.9", KEY_WOW64_32KEY));
     EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
 }
 
@@ -375,7 +376,7 @@ TEST_F(InstallRun, SilentCourseResults) {
         {"one fails after a restart", {3010, 2}, RUN_FAILED},
     };
     for (const auto& c : cases) {
-        kit::CleanMachineState();
+        setuptest::CleanMachineState();
         TestKit k(testenv::UniqueName(L"tp silent"));
         k.WriteInstallerIni(L"1.0");
         for (size_t i = 0; i < c.exits.size(); ++i) {
@@ -383,7 +384,7 @@ TEST_F(InstallRun, SilentCourseResults) {
             k.AddPackage(name, Package(name, L"1.0"), L"yes",
                          Behaviour(c.exits[i] < 0 ? 0 : c.exits[i]).c_str());
             if (c.exits[i] < 0)
-                kit::CreateKey32(L"SOFTWARE\\BRUX\\" + name + L"\\1.0");
+                setuptest::CreateKey32(L"SOFTWARE\\BRUX\\" + name + L"\\1.0");
         }
         k.Catalogue();
         SetupHelper::SetSilent(true);
@@ -397,8 +398,8 @@ TEST_F(InstallRun, SilentCourseResults) {
         EXPECT_EQ(calls.back().kind, LinkCall::MainClose) << c.what;
         EXPECT_EQ(Packages, nullptr) << c.what;
         // No launcher package: no shortcut.
-        EXPECT_FALSE(kit::FileExists(PublicDesktop() + L"\\TidepointLauncher.lnk")) << c.what;
-        EXPECT_FALSE(kit::FileExists(PublicDesktop() + L"\\.lnk")) << c.what;
+        EXPECT_FALSE(testenv::IsFile(PublicDesktop() + L"\\TidepointLauncher.lnk")) << c.what;
+        EXPECT_FALSE(testenv::IsFile(PublicDesktop() + L"\\.lnk")) << c.what;
     }
 }
 
@@ -411,26 +412,26 @@ TEST_F(InstallRun, NonAsciiNamesSurviveInTheLauncherIni) {
     d.Version1RegistryPath = L"HKEY_LOCAL_MACHINE\\SOFTWARE\\BRUX\\Unicode \u2603";
     k.AddPackage(L"Paket \u00df \u2603", d, L"yes", Behaviour(0).c_str());
     // An INI file that exists already is left as it is (not made Unicode).
-    kit::CleanMachineState();
-    SetupHelper::CreateDirectoryChain(kit::InstallFolderPath());
-    HANDLE h = CreateFileW(kit::SetupInfoIni().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                           nullptr);
+    setuptest::CleanMachineState();
+    SetupHelper::CreateDirectoryChain(setuptest::InstallFolderPath());
+    HANDLE h = CreateFileW(setuptest::SetupInfoIni().c_str(), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, 0, nullptr);
     DWORD w = 0;
     WriteFile(h, "[Old]\r\nA=1\r\n", 12, &w, nullptr);
     CloseHandle(h);
     k.Catalogue();
     Recorder rec;
     ASSERT_TRUE(rec.RunToEnd());
-    const std::wstring ini = kit::LauncherIni();
-    EXPECT_EQ(kit::ReadBytes(ini).substr(0, 2), "\xFF\xFE");
-    EXPECT_EQ(kit::Ini(ini, L"1", L"Name"), name);
-    EXPECT_EQ(kit::Ini(ini, L"1", L"Version"), L"1.\u00e9");
-    EXPECT_EQ(kit::Ini(ini, L"1", L"RegKeyPath"), d.Version1RegistryPath);
-    EXPECT_EQ(kit::Ini(ini, L"1", L"Link"),
-              kit::InstallFolderPath() + L"\\" + d.Path + L"\\" + name + L".exe");
-    EXPECT_EQ(kit::ReadUtf16File(k.Folder() + L"Paket \u00df \u2603\\received.txt"),
+    const std::wstring ini = setuptest::LauncherIni();
+    EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(ini), "\xFF\xFE"));
+    EXPECT_EQ(setuptest::Ini(ini, L"1", L"Name"), name);
+    EXPECT_EQ(setuptest::Ini(ini, L"1", L"Version"), L"1.\u00e9");
+    EXPECT_EQ(setuptest::Ini(ini, L"1", L"RegKeyPath"), d.Version1RegistryPath);
+    EXPECT_EQ(setuptest::Ini(ini, L"1", L"Link"),
+              setuptest::InstallFolderPath() + L"\\" + d.Path + L"\\" + name + L".exe");
+    EXPECT_EQ(testenv::ReadUtf16(k.Folder() + L"Paket \u00df \u2603\\received.txt"),
               L"\"" + k.Folder() + L"\\Paket \u00df \u2603\\setup.exe\" /S");
-    EXPECT_EQ(kit::ReadBytes(kit::SetupInfoIni()).substr(0, 7), "[Old]\r\n");
+    EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(setuptest::SetupInfoIni()), "[Old]\r\n"));
     EXPECT_EQ(SetupHelper::RunResult(), 0);
 }
 
@@ -448,9 +449,9 @@ TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
         Recorder rec;
         SetupHelper::StartInstall(PackageDone);
         const std::wstring first = k.Folder() + Packages[0].FolderName + L"\\received.txt";
-        for (int i = 0; i < 400 && !kit::FileExists(first); ++i)
+        for (int i = 0; i < 400 && !testenv::IsFile(first); ++i)
             SetupHelper::WaitForWorker(25);
-        ASSERT_TRUE(kit::FileExists(first));
+        ASSERT_TRUE(testenv::IsFile(first));
         SetupHelper::RequestStop();
         EXPECT_TRUE(SetupHelper::WaitForWorker(10000));
         // The setup still holds: the worker did not wait for it.
@@ -458,9 +459,10 @@ TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
         std::vector<LinkCall> calls = rec.Calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].a, STATUS_INSTALLING);
-        EXPECT_FALSE(kit::FileExists(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
-        EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"TidepointLauncher", L"Count"), L"<missing>");
-        EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint Installer", KEY_WOW64_32KEY));
+        EXPECT_FALSE(testenv::IsFile(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
+        EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"TidepointLauncher", L"Count"),
+                  L"<missing>");
+        EXPECT_FALSE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint Installer", KEY_WOW64_32KEY));
         EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
         SetEvent(release);
         Sleep(300);
@@ -468,7 +470,7 @@ TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
     }
     // During the pause after a package: its entry is written, the next is not started.
     {
-        kit::CleanMachineState();
+        setuptest::CleanMachineState();
         TestKit k(testenv::UniqueName(L"tp stop2"));
         k.WriteInstallerIni(L"1.0");
         for (const wchar_t* n : {L"A", L"B"})
@@ -480,9 +482,9 @@ TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
                 SetupHelper::RequestStop();
         };
         ASSERT_TRUE(rec.RunToEnd(10000));
-        EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"TidepointLauncher", L"Count"), L"1");
-        EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"1", L"Name"), Packages[0].Name);
-        EXPECT_FALSE(kit::FileExists(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
+        EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"TidepointLauncher", L"Count"), L"1");
+        EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"1", L"Name"), Packages[0].Name);
+        EXPECT_FALSE(testenv::IsFile(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
         EXPECT_EQ(rec.Calls().back().kind, LinkCall::Progress);
         EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
     }
@@ -545,13 +547,13 @@ TEST_F(InstallRun, LauncherWhoseCopyFailsIsReportedFailed) {
     k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\UninstallLauncher.exe");
     // The install folder's name is taken by a file: nothing can be copied there.
     SetupHelper::CreateDirectoryChain(ProgramFiles32Folder() + L"\\BRUX");
-    kit::WriteUtf16File(kit::InstallFolderPath(), L"in the way");
+    testenv::WriteUtf16(setuptest::InstallFolderPath(), L"in the way");
     k.Catalogue();
     Recorder rec;
     ASSERT_TRUE(rec.RunToEnd());
     EXPECT_EQ(StatusesByRow(rec.Calls())[0], (std::vector<int>{STATUS_INSTALLING, STATUS_FAILED}));
-    EXPECT_FALSE(kit::KeyInView(L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher", KEY_WOW64_32KEY));
-    EXPECT_FALSE(kit::KeyInView(UninstallKey, KEY_WOW64_32KEY));
+    EXPECT_FALSE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher", KEY_WOW64_32KEY));
+    EXPECT_FALSE(setuptest::KeyInView(UninstallKey, KEY_WOW64_32KEY));
     EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
 }
 
@@ -585,11 +587,11 @@ TEST_F(InstallRun, PackagesThatCannotBeRunOrRecordedAreFailed) {
         EXPECT_EQ(rows[IndexOf(c.folder)],
                   (std::vector<int>{STATUS_INSTALLING, fine ? STATUS_DONE : STATUS_FAILED}))
             << c.folder;
-        EXPECT_EQ(kit::FileExists(k.Folder() + c.folder + L"\\received.txt"), c.setupRuns)
+        EXPECT_EQ(testenv::IsFile(k.Folder() + c.folder + L"\\received.txt"), c.setupRuns)
             << c.folder;
     }
-    EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"TidepointLauncher", L"Count"), L"1");
-    EXPECT_EQ(kit::Ini(kit::LauncherIni(), L"1", L"Name"), L"Fine");
+    EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"TidepointLauncher", L"Count"), L"1");
+    EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"1", L"Name"), L"Fine");
     EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
     // The run still ended as a run does.
     EXPECT_EQ(rec.Calls().back().kind, LinkCall::MainFinished);
@@ -607,9 +609,9 @@ TEST_F(InstallRun, CatalogueReleasedDuringARunIsNotRead) {
     Recorder rec;
     SetupHelper::StartInstall(PackageDone);
     const std::wstring first = k.Folder() + Packages[0].FolderName + L"\\received.txt";
-    for (int i = 0; i < 400 && !kit::FileExists(first); ++i)
+    for (int i = 0; i < 400 && !testenv::IsFile(first); ++i)
         SetupHelper::WaitForWorker(25);
-    ASSERT_TRUE(kit::FileExists(first));
+    ASSERT_TRUE(testenv::IsFile(first));
     // The table goes while the worker waits for the first setup; its memory is reused.
     SetupHelper::DestroyInstance();
     ASSERT_EQ(Packages, nullptr);
@@ -619,9 +621,9 @@ TEST_F(InstallRun, CatalogueReleasedDuringARunIsNotRead) {
     SetEvent(release);
     EXPECT_TRUE(SetupHelper::WaitForWorker(30000));
     CloseHandle(release);
-    const std::wstring ini = kit::LauncherIni();
-    EXPECT_EQ(kit::Ini(ini, L"TidepointLauncher", L"Count"), L"2");
-    EXPECT_EQ(kit::Ini(ini, L"1", L"Name"), names[0]);
-    EXPECT_EQ(kit::Ini(ini, L"2", L"Name"), names[1]);
+    const std::wstring ini = setuptest::LauncherIni();
+    EXPECT_EQ(setuptest::Ini(ini, L"TidepointLauncher", L"Count"), L"2");
+    EXPECT_EQ(setuptest::Ini(ini, L"1", L"Name"), names[0]);
+    EXPECT_EQ(setuptest::Ini(ini, L"2", L"Name"), names[1]);
     EXPECT_EQ(rec.Calls().back().kind, LinkCall::MainFinished);
 }

@@ -5,7 +5,7 @@
 #include "platform/UiThread.h"
 #include <shlobj.h>
 
-namespace kit {
+namespace setuptest {
 
 std::wstring FixtureDir() {
     return testenv::FromUnixPath(TP_SETUP_FIXTURES_UNIX) + L"\\";
@@ -20,71 +20,6 @@ std::wstring TempRoot() {
     return t;
 }
 
-void WriteUtf16File(const std::wstring& path, const std::wstring& text) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return;
-    DWORD w = 0;
-    const wchar_t bom = 0xFEFF;
-    WriteFile(f, &bom, sizeof bom, &w, nullptr);
-    WriteFile(f, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &w, nullptr);
-    CloseHandle(f);
-}
-
-std::string ReadBytes(const std::wstring& path) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string data;
-    char buf[4096];
-    DWORD r = 0;
-    while (ReadFile(f, buf, sizeof buf, &r, nullptr) && r > 0)
-        data.append(buf, r);
-    CloseHandle(f);
-    return data;
-}
-
-std::wstring ReadUtf16File(const std::wstring& path) {
-    std::string b = ReadBytes(path);
-    std::wstring w(reinterpret_cast<const wchar_t*>(b.data()), b.size() / 2);
-    if (!w.empty() && w[0] == 0xFEFF)
-        w.erase(0, 1);
-    return w;
-}
-
-bool FileExists(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FolderExists(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void RemoveTree(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    if (a == INVALID_FILE_ATTRIBUTES)
-        return;
-    if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-        return;
-    }
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
-                RemoveTree(path + L"\\" + fd.cFileName);
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
 std::wstring Description::Text() const {
     return L"[Software]\r\nname=" + Name + L"\r\nversion=" + Version +
            L"\r\n[LauncherInfo]\r\nPath=" + Path + L"\r\nIcon=" + Icon + L"\r\nExecuteName=" +
@@ -93,32 +28,32 @@ std::wstring Description::Text() const {
 }
 
 TestKit::TestKit(const std::wstring& name) : folder_(TempRoot() + name + L"\\") {
-    RemoveTree(folder_.substr(0, folder_.size() - 1));
+    testenv::RemoveTree(folder_);
     CreateDirectoryW(folder_.c_str(), nullptr);
 }
 
 TestKit::~TestKit() {
-    RemoveTree(folder_.substr(0, folder_.size() - 1));
+    testenv::RemoveTree(folder_);
 }
 
 std::wstring TestKit::AddPackage(const std::wstring& folder, const Description& d,
                                  const wchar_t* probe, const wchar_t* behaviour) {
     std::wstring dir = folder_ + folder + L"\\";
     CreateDirectoryW(dir.c_str(), nullptr);
-    WriteUtf16File(dir + L"BruxSetup.ini", d.Text());
+    testenv::WriteUtf16(dir + L"BruxSetup.ini", d.Text());
     if (probe && *probe)
         CopyFileW((FixtureDir() + L"tp_probe_" + probe + L".dll").c_str(),
                   (dir + L"IsSupported.dll").c_str(), FALSE);
     if (behaviour) {
         CopyFileW((FixtureDir() + L"tp_fake_setup.exe").c_str(), (dir + L"setup.exe").c_str(),
                   FALSE);
-        WriteUtf16File(dir + L"behaviour.ini", std::wstring(L"[Setup]\r\n") + behaviour);
+        testenv::WriteUtf16(dir + L"behaviour.ini", std::wstring(L"[Setup]\r\n") + behaviour);
     }
     return dir;
 }
 
 void TestKit::AddFile(const std::wstring& relative, const std::wstring& text) {
-    WriteUtf16File(folder_ + relative, text);
+    testenv::WriteUtf16(folder_ + relative, text);
 }
 
 void TestKit::AddFolder(const std::wstring& relative) {
@@ -130,8 +65,8 @@ void TestKit::CopyFixture(const std::wstring& fixture, const std::wstring& relat
 }
 
 void TestKit::WriteInstallerIni(const std::wstring& version) {
-    WriteUtf16File(folder_ + L"BruxSetup.ini",
-                   L"[Software]\r\nname=Tidepoint Installer\r\nversion=" + version + L"\r\n");
+    testenv::WriteUtf16(folder_ + L"BruxSetup.ini",
+                        L"[Software]\r\nname=Tidepoint Installer\r\nversion=" + version + L"\r\n");
 }
 
 void TestKit::Catalogue() const {
@@ -163,11 +98,11 @@ void CleanMachineState() {
                          LauncherProductCode, view);
     }
     std::wstring pf = ProgramFiles32Folder();
-    RemoveTree(pf + L"\\BRUX");
-    RemoveTree(pf + L"\\InstallShield Installation Information\\" + LauncherProductCode);
+    testenv::RemoveTree(pf + L"\\BRUX");
+    testenv::RemoveTree(pf + L"\\InstallShield Installation Information\\" + LauncherProductCode);
     std::wstring native = ProgramFilesFolder();
     if (!native.empty())
-        RemoveTree(native + L"\\BRUX");
+        testenv::RemoveTree(native + L"\\BRUX");
     DeleteFileW((PublicDesktop() + L"\\TidepointLauncher.lnk").c_str());
     DeleteFileW((PublicDesktop() + L"\\Launcher.lnk").c_str());
     SetupHelper::SetMainWindow(nullptr);
@@ -314,26 +249,26 @@ std::vector<LinkCall> StatusCalls(const std::vector<LinkCall>& calls) {
     return r;
 }
 
-} // namespace kit
+} // namespace setuptest
 
 // The window side of the engine, as the tests see it.
 namespace LayoutLink {
 void UpdateStatus(int code, int index) {
-    kit::LinkCall c;
-    c.kind = kit::LinkCall::Status;
+    setuptest::LinkCall c;
+    c.kind = setuptest::LinkCall::Status;
     c.a = code;
     c.b = index;
-    kit::Send(c);
+    setuptest::Send(c);
 }
 void UpdateProgress(int done) {
-    kit::LinkCall c;
-    c.kind = kit::LinkCall::Progress;
+    setuptest::LinkCall c;
+    c.kind = setuptest::LinkCall::Progress;
     c.a = done;
-    kit::Send(c);
+    setuptest::Send(c);
 }
 void DestroyInstance() {
-    kit::LinkCall c;
-    c.kind = kit::LinkCall::Destroy;
-    kit::Send(c);
+    setuptest::LinkCall c;
+    c.kind = setuptest::LinkCall::Destroy;
+    setuptest::Send(c);
 }
 } // namespace LayoutLink

@@ -6,20 +6,15 @@
 #include <string>
 #include <vector>
 #include "setup/SetupHelper.h"
+#include "tests/support/TestFiles.h"
 
 class UiThread;
 
-namespace kit {
+namespace setuptest {
 
+// Files, folders and their removal: tests/support/TestFiles.h.
 std::wstring FixtureDir(); // with trailing "\"
 std::wstring TempRoot();   // with trailing "\"
-
-void WriteUtf16File(const std::wstring& path, const std::wstring& text);
-std::wstring ReadUtf16File(const std::wstring& path); // without BOM
-std::string ReadBytes(const std::wstring& path);
-bool FileExists(const std::wstring& path);
-bool FolderExists(const std::wstring& path);
-void RemoveTree(const std::wstring& path);
 
 // The text of a package's BruxSetup.ini.
 struct Description {
@@ -98,4 +93,4 @@ private:
 
 std::vector<LinkCall> StatusCalls(const std::vector<LinkCall>& calls);
 
-} // namespace kit
+} // namespace setuptest

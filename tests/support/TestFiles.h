@@ -1,6 +1,7 @@
 // Files and throwaway folders for tests that work on the disk.
 #pragma once
 #include <windows.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ inline std::string Narrow(const std::wstring& w) {
 
 inline bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+inline bool IsFile(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+inline bool IsFolder(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Removes a file or a folder with its contents; a link or junction is removed, never followed.
@@ -70,10 +79,11 @@ private:
     std::wstring path_;
 };
 
+// Every byte of a file (none when it cannot be opened); others may go on writing it.
 inline std::vector<char> ReadBytes(const std::wstring& path) {
     std::vector<char> out;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return out;
     char buf[4096];
@@ -84,23 +94,48 @@ inline std::vector<char> ReadBytes(const std::wstring& path) {
     return out;
 }
 
-inline void WriteBytes(const std::wstring& path, const std::vector<char>& bytes) {
+// Whether the bytes begin with head.
+inline bool StartsWith(const std::vector<char>& bytes, const std::string& head) {
+    return bytes.size() >= head.size() && std::equal(head.begin(), head.end(), bytes.begin());
+}
+
+// A new file holding exactly the bytes; false when it could not be written whole.
+inline bool WriteBytes(const std::wstring& path, const std::vector<char>& bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return;
+        return false;
     DWORD put = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    bool ok = bytes.empty() ||
+              (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+               put == bytes.size());
     CloseHandle(h);
+    return ok;
+}
+
+inline bool WriteText(const std::wstring& path, const std::string& text) {
+    return WriteBytes(path, std::vector<char>(text.begin(), text.end()));
 }
 
 // UTF-16LE with a byte-order mark (how description files with non-ASCII text are kept).
-inline void WriteUtf16(const std::wstring& path, const std::wstring& text) {
+inline bool WriteUtf16(const std::wstring& path, const std::wstring& text) {
     std::vector<char> bytes = {'\xff', '\xfe'};
     for (wchar_t c : text) {
         bytes.push_back(static_cast<char>(c & 0xff));
         bytes.push_back(static_cast<char>(c >> 8));
     }
-    WriteBytes(path, bytes);
+    return WriteBytes(path, bytes);
+}
+
+// The UTF-16LE text of a file, without its byte-order mark.
+inline std::wstring ReadUtf16(const std::wstring& path) {
+    std::vector<char> b = ReadBytes(path);
+    std::wstring w;
+    for (size_t i = 0; i + 1 < b.size(); i += 2)
+        w += static_cast<wchar_t>(static_cast<unsigned char>(b[i]) |
+                                  (static_cast<unsigned char>(b[i + 1]) << 8));
+    if (!w.empty() && w[0] == 0xFEFF)
+        w.erase(0, 1);
+    return w;
 }
 
 } // namespace testenv
