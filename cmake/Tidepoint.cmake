@@ -110,11 +110,19 @@ endfunction()
 
 # One GoogleTest executable per layer: every .cpp in the calling folder.
 #   tp_add_test_exe(platform_tests LIBS tp_platform PREFIXES win64 win32
-#                   [RUN_SERIAL] [TIMEOUT 60] [NEEDS_KIT] [LOCKS pointer ...])
-# LOCKS: tests of executables sharing a lock never run at the same time (pointer: xdotool input).
+#                   [TIMEOUT 60] [NEEDS_KIT] [LOCKS screen machine ...] [FREE_SUITES Suite ...])
+# LOCKS name what the tests share within one prefix; tests holding the same lock in the same
+# prefix never run at the same time:
+#   screen   the prefix's X server: visible windows, focus and real pointer input
+#   machine  the prefix's installed state: HKLM\SOFTWARE\BRUX, Program Files\BRUX, the
+#            uninstall entry and the all-users desktop
+#   services the prefix's service manager and drivers folder
+# FREE_SUITES: suites of the executable that need none of the locks (no window, no machine
+# state); they run alongside everything.
 # Each test appears as "<prefix>/<Suite>.<Name>" and runs in that Wine prefix.
 function(tp_add_test_exe name)
-    cmake_parse_arguments(A "RUN_SERIAL;NEEDS_KIT" "TIMEOUT" "LIBS;PREFIXES;SOURCES;LOCKS" ${ARGN})
+    cmake_parse_arguments(A "NEEDS_KIT" "TIMEOUT" "LIBS;PREFIXES;SOURCES;LOCKS;FREE_SUITES"
+                          ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     add_executable(${name} ${srcs} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
@@ -131,19 +139,39 @@ function(tp_add_test_exe name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 60)
     endif()
-    set(props TIMEOUT ${A_TIMEOUT})
-    if(A_RUN_SERIAL)
-        list(APPEND props RUN_SERIAL TRUE)
-    endif()
-    if(A_LOCKS)
-        list(APPEND props RESOURCE_LOCK "${A_LOCKS}")
-    endif()
+    set(free)
+    foreach(s ${A_FREE_SUITES})
+        list(APPEND free "${s}.*")
+    endforeach()
+    list(JOIN free ":" free)
     foreach(p ${A_PREFIXES})
-        gtest_discover_tests(${name}
-            TEST_PREFIX "${p}/"
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "TP_WINE_PREFIX=${p}" LABELS "${p}" ${props})
+        set(props ENVIRONMENT "TP_WINE_PREFIX=${p}" LABELS "${p}" TIMEOUT ${A_TIMEOUT})
+        if(NOT A_LOCKS)
+            gtest_discover_tests(${name} TEST_PREFIX "${p}/"
+                DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+            continue()
+        endif()
+        set(filter)
+        if(free)
+            gtest_discover_tests(${name} TEST_PREFIX "${p}/" TEST_FILTER "${free}"
+                DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+            set(filter TEST_FILTER "-${free}")
+        endif()
+        # The discovered names are known only when CTest runs: a script included after the
+        # discovery's own gives them their locks (a list, which the discovery's properties
+        # cannot carry).
+        set(listVar "${name}_${p}_locked")
+        gtest_discover_tests(${name} TEST_PREFIX "${p}/" ${filter} TEST_LIST ${listVar}
+            DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+        set(locks)
+        foreach(l ${A_LOCKS})
+            list(APPEND locks "${l}-${p}")
+        endforeach()
+        set(script "${CMAKE_CURRENT_BINARY_DIR}/${listVar}_locks.cmake")
+        file(WRITE "${script}" "if(${listVar})\n"
+            "  set_tests_properties(\${${listVar}} PROPERTIES RESOURCE_LOCK \"${locks}\")\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
     endforeach()
 endfunction()
 
@@ -161,6 +189,7 @@ endfunction()
 # A test written as a shell script (end-to-end tests that drive Wine and X from outside).
 # It runs once per prefix with TP_WINE_PREFIX, TP_KIT_DIR, TP_SOURCE_DIR and TP_BUILD_DIR set.
 #   tp_add_script_test(NAME Silent SCRIPT silent.sh PREFIXES win64 win32 [TIMEOUT s] [LOCKS ...])
+# LOCKS as for tp_add_test_exe, per prefix.
 function(tp_add_script_test)
     cmake_parse_arguments(A "" "NAME;SCRIPT;TIMEOUT" "PREFIXES;LOCKS" ${ARGN})
     if(NOT A_PREFIXES)
@@ -176,7 +205,11 @@ function(tp_add_script_test)
         set_tests_properties("${t}" PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${p};e2e"
             ENVIRONMENT "TP_WINE_PREFIX=${p};TP_KIT_DIR=${TP_KIT_DIR};TP_SOURCE_DIR=${PROJECT_SOURCE_DIR};TP_BUILD_DIR=${CMAKE_BINARY_DIR};TP_WINE_ROOT=${CMAKE_BINARY_DIR}/wine")
         if(A_LOCKS)
-            set_tests_properties("${t}" PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
+            set(locks)
+            foreach(l ${A_LOCKS})
+                list(APPEND locks "${l}-${p}")
+            endforeach()
+            set_tests_properties("${t}" PROPERTIES RESOURCE_LOCK "${locks}")
         endif()
     endforeach()
 endfunction()

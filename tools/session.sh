@@ -17,17 +17,25 @@ session_start() {
     done
     for k in "${pids[@]}"; do wait "$k"; done
     if [ -z "${TP_KEEP_DISPLAY:-}" ]; then
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TP_SESSION_TMP/display" \
-            >/dev/null 2>&1 &
-        TP_SESSION_PIDS+=($!)
-        local i
-        for i in $(seq 100); do [ -s "$TP_SESSION_TMP/display" ] && break; sleep 0.05; done
-        export DISPLAY=":$(head -n1 "$TP_SESSION_TMP/display")"
+        # One X server per prefix (tools/wine-run picks it): the windows, focus and pointer of
+        # one prefix's tests never meet another's. DISPLAY is the first one.
+        local i first=""
+        for k in "$@"; do
+            Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TP_SESSION_TMP/display-$k" \
+                >/dev/null 2>&1 &
+            TP_SESSION_PIDS+=($!)
+            for i in $(seq 100); do [ -s "$TP_SESSION_TMP/display-$k" ] && break; sleep 0.05; done
+            export "TP_DISPLAY_$k=:$(head -n1 "$TP_SESSION_TMP/display-$k")"
+            [ -n "$first" ] || first="TP_DISPLAY_$k"
+        done
+        export DISPLAY=${!first}
     fi
     for k in "$@"; do
         (
             export WINEPREFIX="$TP_WINE_ROOT/$k" WINEDEBUG=-all
             [ "$k" = win32 ] && export WINEARCH=win32
+            d="TP_DISPLAY_$k"
+            [ -n "${!d:-}" ] && export DISPLAY=${!d}
             exec wineserver -f -p
         ) </dev/null >/dev/null 2>&1 &
         TP_SESSION_PIDS+=($!)
