@@ -18,16 +18,13 @@ int ChooseFaceState(bool Enabled, bool Focused, bool KeyPressed, bool Hovered, b
 }
 
 GsButton::GsButton(TComponent* AOwner) : GsCustomButton(AOwner) {
-    appearance_ = new GsButtonAppearance(GsAppearanceChangeEvent(
+    appearance_ = std::make_unique<GsButtonAppearance>(GsAppearanceChangeEvent(
         static_cast<GsCustomButton*>(this), &GsCustomButton::AppearanceChanged));
-    textEffect_ = new GsButtonOuterGlowTextEffect();
+    textEffect_ = std::make_unique<GsButtonOuterGlowTextEffect>();
     Font()->SetOnChange(TNotifyEvent(this, &GsButton::FontChanged));
 }
 
-GsButton::~GsButton() {
-    delete appearance_;
-    delete textEffect_;
-}
+GsButton::~GsButton() = default;
 
 void GsButton::FontChanged(TObject*) {
     textEffect_->Raised()->SetFont(Font());

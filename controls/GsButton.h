@@ -2,6 +2,7 @@
 #pragma once
 #include "controls/GsButtonAppearance.h"
 #include "controls/GsCustomButton.h"
+#include <memory>
 
 class GsButtonOuterGlowTextEffect;
 
@@ -14,8 +15,8 @@ public:
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int Value) { modalResult_ = Value; }
 
-    GsButtonAppearance* Appearance() const { return appearance_; }
-    GsButtonOuterGlowTextEffect* TextEffect() const { return textEffect_; }
+    GsButtonAppearance* Appearance() const { return appearance_.get(); }
+    GsButtonOuterGlowTextEffect* TextEffect() const { return textEffect_.get(); }
 
     // The face state chosen by the last paint.
     int FaceState() const { return FFaceState; }
@@ -39,8 +40,8 @@ private:
     void FontChanged(TObject* Sender);
 
     int modalResult_ = 0;
-    GsButtonAppearance* appearance_ = nullptr;
-    GsButtonOuterGlowTextEffect* textEffect_ = nullptr;
+    std::unique_ptr<GsButtonAppearance> appearance_;
+    std::unique_ptr<GsButtonOuterGlowTextEffect> textEffect_;
 };
 
 // The face-state rule shared by the button and the check box.

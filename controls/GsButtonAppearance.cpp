@@ -3,17 +3,14 @@
 #include "platform/TBitmap.h"
 
 GsButtonAppearance::GsButtonAppearance(GsAppearanceChangeEvent OnChange) {
-    for (TBitmap*& b : bitmaps_) {
-        b = new TBitmap();
+    for (auto& b : bitmaps_) {
+        b = std::make_unique<TBitmap>();
         b->SetOnChange(TNotifyEvent(this, &GsButtonAppearance::BitmapChanged));
     }
     onChange_ = OnChange;
 }
 
-GsButtonAppearance::~GsButtonAppearance() {
-    for (TBitmap* b : bitmaps_)
-        delete b;
-}
+GsButtonAppearance::~GsButtonAppearance() = default;
 
 void GsButtonAppearance::SetStateBitmap(int Index, TBitmap* Bitmap) {
     bitmaps_.at(Index)->Assign(Bitmap);
@@ -24,7 +21,7 @@ void GsButtonAppearance::SetStateBitmap(int Index, TBitmap* Bitmap) {
 TBitmap* GsButtonAppearance::GetStateBitmap(int CheckState, int StateIndex, int& UsedIndex) {
     if (static_cast<unsigned>(StateIndex) >= StateCount)
         StateIndex = fsRaised;
-    TBitmap* b = bitmaps_[StateIndex];
+    TBitmap* b = bitmaps_[StateIndex].get();
     if (!IsBitmapEmpty(b)) {
         UsedIndex = StateIndex;
         return b;
@@ -39,7 +36,7 @@ TBitmap* GsButtonAppearance::GetStateBitmap(int CheckState, int StateIndex, int&
         return GetStateBitmap(CheckState, fsRaised, UsedIndex);
     default:
         UsedIndex = fsRaised;
-        return bitmaps_[fsRaised];
+        return bitmaps_[fsRaised].get();
     }
 }
 
@@ -50,12 +47,12 @@ void GsButtonAppearance::AssignTo(TPersistent* Dest) {
         return;
     }
     for (int i = 0; i < StateCount; ++i)
-        d->bitmaps_[i]->Assign(bitmaps_[i]);
+        d->bitmaps_[i]->Assign(bitmaps_[i].get());
 }
 
 void GsButtonAppearance::BitmapChanged(TObject* Sender) {
     int index = 0;
-    while (index < StateCount && bitmaps_[index] != Sender)
+    while (index < StateCount && bitmaps_[index].get() != Sender)
         ++index;
     if (onChange_)
         onChange_(this, index);

@@ -2,6 +2,7 @@
 #pragma once
 #include "controls/GsCtrlAppearance.h"
 #include <array>
+#include <memory>
 
 class GsButtonAppearance : public GsCtrlAppearance {
 public:
@@ -11,12 +12,12 @@ public:
     ~GsButtonAppearance() override;
 
     // Owned bitmaps; load pictures into them in place.
-    TBitmap* Raised() const { return bitmaps_[fsRaised]; }
-    TBitmap* Sunken() const { return bitmaps_[fsSunken]; }
-    TBitmap* Hovered() const { return bitmaps_[fsHovered]; }
-    TBitmap* Disabled() const { return bitmaps_[fsDisabled]; }
-    TBitmap* Focused() const { return bitmaps_[fsFocused]; }
-    TBitmap* Active() const { return bitmaps_[fsActive]; }
+    TBitmap* Raised() const { return bitmaps_[fsRaised].get(); }
+    TBitmap* Sunken() const { return bitmaps_[fsSunken].get(); }
+    TBitmap* Hovered() const { return bitmaps_[fsHovered].get(); }
+    TBitmap* Disabled() const { return bitmaps_[fsDisabled].get(); }
+    TBitmap* Focused() const { return bitmaps_[fsFocused].get(); }
+    TBitmap* Active() const { return bitmaps_[fsActive].get(); }
     void SetRaised(TBitmap* Value) { SetStateBitmap(fsRaised, Value); }
     void SetSunken(TBitmap* Value) { SetStateBitmap(fsSunken, Value); }
     void SetHovered(TBitmap* Value) { SetStateBitmap(fsHovered, Value); }
@@ -37,6 +38,6 @@ protected:
 private:
     void BitmapChanged(TObject* Sender);
 
-    std::array<TBitmap*, StateCount> bitmaps_{};
+    std::array<std::unique_ptr<TBitmap>, StateCount> bitmaps_;
     GsAppearanceChangeEvent onChange_;
 };

@@ -1,4 +1,5 @@
 #include "controls/GsButtonOuterGlowTextEffect.h"
+#include "controls/GsCtrlAppearance.h"
 #include "controls/GsOuterGlowTextEffectPainter.h"
 #include "platform/TFont.h"
 
@@ -81,16 +82,16 @@ void GsButtonOuterGlowTextEffect::SetActive(GsTextRadiationEffect* Value) {
 }
 
 GsTextRadiationEffect* GsButtonOuterGlowTextEffect::StateEffect(int StateIndex) {
-    switch (static_cast<unsigned>(StateIndex)) {
-    case 1:
+    switch (StateIndex) {
+    case fsSunken:
         return Sunken();
-    case 2:
+    case fsHovered:
         return Hovered();
-    case 3:
+    case fsDisabled:
         return Disabled();
-    case 4:
+    case fsFocused:
         return Focused();
-    case 5:
+    case fsActive:
         return Active();
     default:
         return Raised();

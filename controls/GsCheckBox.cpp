@@ -7,16 +7,13 @@
 #include "platform/TFont.h"
 
 GsCheckBox::GsCheckBox(TComponent* AOwner) : GsCustomButton(AOwner) {
-    appearance_ = new GsCheckBoxAppearance(GsAppearanceChangeEvent(
+    appearance_ = std::make_unique<GsCheckBoxAppearance>(GsAppearanceChangeEvent(
         static_cast<GsCustomButton*>(this), &GsCustomButton::AppearanceChanged));
-    textEffect_ = new GsCheckBoxOuterGlowTextEffect();
+    textEffect_ = std::make_unique<GsCheckBoxOuterGlowTextEffect>();
     Font()->SetOnChange(TNotifyEvent(this, &GsCheckBox::FontChanged));
 }
 
-GsCheckBox::~GsCheckBox() {
-    delete appearance_;
-    delete textEffect_;
-}
+GsCheckBox::~GsCheckBox() = default;
 
 void GsCheckBox::FontChanged(TObject*) {
     textEffect_->Unchecked()->Raised()->SetFont(Font());

@@ -2,10 +2,9 @@
 #pragma once
 #include "controls/GsCheckBoxAppearance.h"
 #include "controls/GsCustomButton.h"
+#include <memory>
 
 class GsCheckBoxOuterGlowTextEffect;
-
-enum TCheckBoxState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
 
 class GsCheckBox : public GsCustomButton {
 public:
@@ -16,8 +15,8 @@ public:
     virtual void SetChecked(bool Value);
     bool Checked() { return GetChecked(); }
 
-    GsCheckBoxAppearance* Appearance() const { return appearance_; }
-    GsCheckBoxOuterGlowTextEffect* TextEffect() const { return textEffect_; }
+    GsCheckBoxAppearance* Appearance() const { return appearance_.get(); }
+    GsCheckBoxOuterGlowTextEffect* TextEffect() const { return textEffect_.get(); }
     // TextEffect takes a copy of Value, then the box is invalidated.
     void SetTextEffect(GsCheckBoxOuterGlowTextEffect* Value);
 
@@ -50,8 +49,8 @@ protected:
 private:
     void FontChanged(TObject* Sender);
 
-    GsCheckBoxAppearance* appearance_ = nullptr;
-    GsCheckBoxOuterGlowTextEffect* textEffect_ = nullptr;
+    std::unique_ptr<GsCheckBoxAppearance> appearance_;
+    std::unique_ptr<GsCheckBoxOuterGlowTextEffect> textEffect_;
     TCheckBoxState state_ = cbUnchecked;
     bool allowGrayed_ = false;
 };

@@ -5,21 +5,17 @@
 
 GsCheckBoxAppearance::GsCheckBoxAppearance(GsAppearanceChangeEvent OnChange) {
     GsAppearanceChangeEvent child(this, &GsCheckBoxAppearance::ChildChanged);
-    unchecked_ = new GsButtonAppearance(child);
-    checked_ = new GsButtonAppearance(child);
-    gray_ = new GsButtonAppearance(child);
+    unchecked_ = std::make_unique<GsButtonAppearance>(child);
+    checked_ = std::make_unique<GsButtonAppearance>(child);
+    gray_ = std::make_unique<GsButtonAppearance>(child);
     onChange_ = OnChange;
 }
 
-GsCheckBoxAppearance::~GsCheckBoxAppearance() {
-    delete unchecked_;
-    delete checked_;
-    delete gray_;
-}
+GsCheckBoxAppearance::~GsCheckBoxAppearance() = default;
 
 TBitmap* GsCheckBoxAppearance::GetStateBitmap(int CheckState, int StateIndex, int& UsedIndex) {
     UsedIndex = StateIndex;
-    if (CheckState == 1) {
+    if (CheckState == cbChecked) {
         TBitmap* b = checked_->GetStateBitmap(CheckState, StateIndex, UsedIndex);
         if (!IsBitmapEmpty(b)) {
             UsedIndex += CheckedBase;
@@ -33,9 +29,9 @@ void GsCheckBoxAppearance::ChildChanged(TObject* Sender, int Index) {
     auto* set = dynamic_cast<GsButtonAppearance*>(Sender);
     if (set == nullptr)
         throw EInvalidCast(L"Invalid class typecast");
-    if (set == checked_)
+    if (set == checked_.get())
         Index += CheckedBase;
-    else if (set == gray_)
+    else if (set == gray_.get())
         Index += GrayBase;
     if (onChange_)
         onChange_(this, Index);
@@ -47,7 +43,7 @@ void GsCheckBoxAppearance::AssignTo(TPersistent* Dest) {
         GsCtrlAppearance::AssignTo(Dest);
         return;
     }
-    d->unchecked_->Assign(unchecked_);
-    d->checked_->Assign(checked_);
-    d->gray_->Assign(gray_);
+    d->unchecked_->Assign(unchecked_.get());
+    d->checked_->Assign(checked_.get());
+    d->gray_->Assign(gray_.get());
 }

@@ -1,6 +1,7 @@
 // Pictures of a check box: one button set per check state.
 #pragma once
 #include "controls/GsButtonAppearance.h"
+#include <memory>
 
 // Bitmaps of the Checked set are reported as face state + 6, those of the Gray set + 12.
 class GsCheckBoxAppearance : public GsCtrlAppearance {
@@ -11,11 +12,11 @@ public:
     explicit GsCheckBoxAppearance(GsAppearanceChangeEvent OnChange = nullptr);
     ~GsCheckBoxAppearance() override;
 
-    GsButtonAppearance* Unchecked() const { return unchecked_; }
-    GsButtonAppearance* Checked() const { return checked_; }
-    GsButtonAppearance* Gray() const { return gray_; }
+    GsButtonAppearance* Unchecked() const { return unchecked_.get(); }
+    GsButtonAppearance* Checked() const { return checked_.get(); }
+    GsButtonAppearance* Gray() const { return gray_.get(); }
 
-    // CheckState 1 (checked) uses the Checked set when it has a picture for the face
+    // cbChecked uses the Checked set when it has a picture for the face
     // state after its own fall-backs; everything else uses the Unchecked set.
     TBitmap* GetStateBitmap(int CheckState, int StateIndex, int& UsedIndex) override;
 
@@ -26,8 +27,8 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
-    GsButtonAppearance* unchecked_ = nullptr;
-    GsButtonAppearance* checked_ = nullptr;
-    GsButtonAppearance* gray_ = nullptr;
+    std::unique_ptr<GsButtonAppearance> unchecked_;
+    std::unique_ptr<GsButtonAppearance> checked_;
+    std::unique_ptr<GsButtonAppearance> gray_;
     GsAppearanceChangeEvent onChange_;
 };

@@ -1,4 +1,5 @@
 #include "controls/GsCheckBoxOuterGlowTextEffect.h"
+#include "controls/GsCtrlAppearance.h"
 #include "platform/TFont.h"
 
 GsCheckBoxOuterGlowTextEffect::GsCheckBoxOuterGlowTextEffect() : FUnchecked(NewMember()) {}
@@ -49,9 +50,9 @@ void GsCheckBoxOuterGlowTextEffect::SetGrayed(GsButtonOuterGlowTextEffect* Value
 
 GsButtonOuterGlowTextEffect* GsCheckBoxOuterGlowTextEffect::CheckStateEffect(int CheckState) {
     switch (CheckState) {
-    case 1:
+    case cbChecked:
         return Checked();
-    case 2:
+    case cbGrayed:
         return Grayed();
     default:
         return Unchecked();

@@ -14,6 +14,9 @@ enum GsFaceState {
     fsActive = 5
 };
 
+// Check states of a check box.
+enum TCheckBoxState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
+
 // (Sender, Index): Index names the bitmap that changed (face state, plus 6 or 12 for the
 // second and third set of a check box).
 using GsAppearanceChangeEvent = TMethod<void(TObject* Sender, int Index)>;

@@ -6,14 +6,12 @@
 #include "platform/TCanvas.h"
 
 GsCustomButton::GsCustomButton(TComponent* AOwner) : GsCustomControl(AOwner) {
-    textMargins_ = new GsTextMargins();
+    textMargins_ = std::make_unique<GsTextMargins>();
     SetControlStyle(ControlStyle() << csOpaque);
     SetAutoSize(true);
 }
 
-GsCustomButton::~GsCustomButton() {
-    delete textMargins_;
-}
+GsCustomButton::~GsCustomButton() = default;
 
 void GsCustomButton::SetWordWrap(bool Value) {
     if (Value == wordWrap_)
@@ -118,6 +116,6 @@ void GsCustomButton::AppearanceChanged(TObject*, int Index) {
         GetNaturalSize(w, h);
         SetBounds(Left(), Top(), w, h);
     }
-    if (!ComponentState().Contains(csLoading) && Index == FLastPaintedIndex)
+    if (Index == FLastPaintedIndex)
         Invalidate();
 }

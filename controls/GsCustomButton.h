@@ -2,6 +2,7 @@
 // background beneath the control and draws the caption with the state's text effect.
 #pragma once
 #include "controls/GsCustomControl.h"
+#include <memory>
 
 class GsTextMargins;
 class GsOuterGlowTextEffectPainter;
@@ -17,7 +18,7 @@ public:
     virtual void SetAlignment(TAlignment Value);
     TTextLayout Layout() const { return layout_; }
     virtual void SetLayout(TTextLayout Value);
-    GsTextMargins* TextMargins() const { return textMargins_; }
+    GsTextMargins* TextMargins() const { return textMargins_.get(); }
 
     // The client rectangle inset by the margins.
     TRect GetTextRect();
@@ -43,5 +44,5 @@ private:
     bool wordWrap_ = false;
     TAlignment alignment_ = taCenter;
     TTextLayout layout_ = tlCenter;
-    GsTextMargins* textMargins_ = nullptr;
+    std::unique_ptr<GsTextMargins> textMargins_;
 };

@@ -5,13 +5,11 @@
 #include "platform/TPicture.h"
 
 GsImage::GsImage(TComponent* AOwner) : TGraphicControl(AOwner) {
-    picture_ = new TPicture();
+    picture_ = std::make_unique<TPicture>();
     picture_->SetOnChange(TNotifyEvent(this, &GsImage::PictureChanged));
 }
 
-GsImage::~GsImage() {
-    delete picture_;
-}
+GsImage::~GsImage() = default;
 
 void GsImage::SetPicture(TPicture* Value) {
     picture_->Assign(Value);
@@ -48,8 +46,6 @@ void GsImage::PictureChanged(TObject*) {
 
 bool GsImage::CanAutoSize(int& NewWidth, int& NewHeight) {
     TBitmap* b = picture_->Bitmap();
-    if (ComponentState().Contains(csDesigning) && (b->Width() <= 0 || b->Height() <= 0))
-        return true;
     TAlign align = Align();
     if (align == alNone || align == alLeft || align == alRight)
         NewWidth = b->Width();

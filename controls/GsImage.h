@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/TGraphicControl.h"
 #include <cstdint>
+#include <memory>
 
 class TPicture;
 
@@ -11,7 +12,7 @@ public:
     explicit GsImage(TComponent* AOwner);
     ~GsImage() override;
 
-    TPicture* Picture() const { return picture_; }
+    TPicture* Picture() const { return picture_.get(); }
     void SetPicture(TPicture* Value);
     bool AlphaChannel() const { return alphaChannel_; }
     void SetAlphaChannel(bool Value);
@@ -28,7 +29,7 @@ protected:
 private:
     void PictureChanged(TObject* Sender);
 
-    TPicture* picture_ = nullptr;
+    std::unique_ptr<TPicture> picture_;
     bool alphaChannel_ = false;
     bool alphaBlend_ = false;
     std::uint8_t alphaValue_ = 255;
