@@ -88,7 +88,8 @@ protected:
     [[noreturn]] void AssignError(TPersistent* Source);
 };
 
-enum TComponentStateItem { csLoading, csDestroying, csDesigning };
+// Forms are built in code: there is no loading from a stream and no design time.
+enum TComponentStateItem { csDestroying };
 using TComponentState = TSet<TComponentStateItem>;
 
 // An owner deletes the components it owns (last first); a component deleted first leaves
@@ -109,9 +110,6 @@ public:
     void DestroyComponents();
     // Marks the component as being destroyed (csDestroying), owned ones included.
     void Destroying();
-
-protected:
-    void SetComponentState(TComponentState State) { state_ = State; }
 
 private:
     TComponent* owner_ = nullptr;

@@ -65,24 +65,6 @@ void TCanvas::BrushChanged(TObject*) {
         SelectBrush();
 }
 
-void TCanvas::TextOut(int X, int Y, const std::wstring& Text) {
-    ::TextOutW(Handle(), X, Y, Text.c_str(), static_cast<int>(Text.size()));
-}
-
-void TCanvas::TextRect(const TRect& Rect, int X, int Y, const std::wstring& Text) {
-    UINT options = ETO_CLIPPED;
-    if (brush_->Style() != bsClear)
-        options |= ETO_OPAQUE;
-    RECT r = Rect;
-    ExtTextOutW(Handle(), X, Y, options, &r, Text.c_str(), static_cast<UINT>(Text.size()), nullptr);
-}
-
-TSize TCanvas::TextExtent(const std::wstring& Text) {
-    SIZE s{};
-    GetTextExtentPoint32W(Handle(), Text.c_str(), static_cast<int>(Text.size()), &s);
-    return TSize{static_cast<int>(s.cx), static_cast<int>(s.cy)};
-}
-
 int TCanvas::DrawText(const std::wstring& Text, TRect& Rect, UINT Format) {
     RECT r = Rect;
     int h = ::DrawTextW(Handle(), Text.c_str(), static_cast<int>(Text.size()), &r, Format);

@@ -32,12 +32,6 @@ public:
     DWORD CopyMode() const { return copyMode_; }
     void SetCopyMode(DWORD Value) { copyMode_ = Value; }
 
-    void TextOut(int X, int Y, const std::wstring& Text);
-    // Text at (X, Y) clipped to Rect; with a solid brush Rect is filled first.
-    void TextRect(const TRect& Rect, int X, int Y, const std::wstring& Text);
-    TSize TextExtent(const std::wstring& Text);
-    int TextWidth(const std::wstring& Text) { return TextExtent(Text).cx; }
-    int TextHeight(const std::wstring& Text) { return TextExtent(Text).cy; }
     // DrawTextW with the canvas's font; DT_CALCRECT updates Rect. Returns the text height.
     int DrawText(const std::wstring& Text, TRect& Rect, UINT Format);
     // Fills with the brush (nothing for bsClear).

@@ -20,8 +20,6 @@ constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
 constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
 constexpr TColor clInfoText = clSystemColor | COLOR_INFOTEXT;
 
-constexpr TColor clNone = 0x1FFFFFFF;
-
 // The RGB value of a colour, system colours looked up now.
 inline COLORREF ColorToRGB(TColor Color) {
     if ((static_cast<std::uint32_t>(Color) & 0xFF000000u) == 0xFF000000u)

@@ -74,8 +74,6 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     width_ = AWidth;
     height_ = AHeight;
     BoundsChanged(old);
-    if (parent_ && align_ != alNone)
-        parent_->Realign();
 }
 
 void TControl::BoundsChanged(const TRect& OldBounds) {
@@ -118,8 +116,6 @@ void TControl::SetVisible(bool Value) {
         RECT r = BoundsRect();
         InvalidateRect(parent_->Handle(), &r, TRUE);
     }
-    if (parent_ && align_ != alNone)
-        parent_->Realign();
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -177,11 +173,7 @@ void TControl::SetColor(TColor Value) {
 }
 
 void TControl::SetAlign(TAlign Value) {
-    if (Value == align_)
-        return;
     align_ = Value;
-    if (parent_)
-        parent_->Realign();
 }
 
 void TControl::SetAutoSize(bool Value) {

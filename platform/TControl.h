@@ -83,6 +83,7 @@ public:
     TColor Color() const { return color_; }
     virtual void SetColor(TColor Value);
 
+    // Where the control asks to sit in its parent; read by auto-sizing, no layout follows it.
     TAlign Align() const { return align_; }
     void SetAlign(TAlign Value);
     bool AutoSize() const { return autoSize_; }

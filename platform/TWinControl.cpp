@@ -260,7 +260,6 @@ void TWinControl::Dispatch(TMessage& Message) {
         return;
     case WM_SIZE:
         DefaultHandler(Message);
-        Realign();
         return;
     }
     TControl::Dispatch(Message);
@@ -357,8 +356,6 @@ void TWinControl::InsertControl(TControl* Control) {
         RECT r = Control->BoundsRect();
         InvalidateRect(hwnd_, &r, TRUE);
     }
-    if (Control->Align() != alNone)
-        Realign();
 }
 
 void TWinControl::RemoveControl(TControl* Control) {
@@ -377,8 +374,6 @@ void TWinControl::RemoveControl(TControl* Control) {
         RECT r = Control->BoundsRect();
         InvalidateRect(hwnd_, &r, TRUE);
     }
-    if (Control->Align() != alNone)
-        Realign();
 }
 
 TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled) const {
@@ -467,7 +462,6 @@ void TWinControl::BoundsChanged(const TRect&) {
     if (hwnd_)
         SetWindowPos(hwnd_, nullptr, Left(), Top(), Width(), Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-    Realign();
 }
 
 void TWinControl::SyncBoundsFromWindow() {
@@ -512,53 +506,6 @@ void TWinControl::DoEnter() {
 }
 void TWinControl::DoExit() {
     onExit_(this);
-}
-
-void TWinControl::Realign() {
-    if (aligning_)
-        return;
-    bool any = std::any_of(controls_.begin(), controls_.end(),
-                           [](TControl* c) { return c->Align() != alNone; });
-    if (!any)
-        return;
-    struct Guard {
-        bool& f;
-        explicit Guard(bool& x) : f(x) { f = true; }
-        ~Guard() { f = false; }
-    } guard(aligning_);
-    TRect rest = ClientRect();
-    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
-        DoAlign(a, rest);
-}
-
-void TWinControl::DoAlign(TAlign Which, TRect& Rest) {
-    for (TControl* c : controls_) {
-        if (c->Align() != Which || !c->Visible())
-            continue;
-        switch (Which) {
-        case alTop:
-            c->SetBounds(Rest.Left, Rest.Top, Rest.Width(), c->Height());
-            Rest.Top += c->Height();
-            break;
-        case alBottom:
-            c->SetBounds(Rest.Left, Rest.Bottom - c->Height(), Rest.Width(), c->Height());
-            Rest.Bottom -= c->Height();
-            break;
-        case alLeft:
-            c->SetBounds(Rest.Left, Rest.Top, c->Width(), Rest.Height());
-            Rest.Left += c->Width();
-            break;
-        case alRight:
-            c->SetBounds(Rest.Right - c->Width(), Rest.Top, c->Width(), Rest.Height());
-            Rest.Right -= c->Width();
-            break;
-        case alClient:
-            c->SetBounds(Rest.Left, Rest.Top, Rest.Width(), Rest.Height());
-            break;
-        case alNone:
-            break;
-        }
-    }
 }
 
 void TWinControl::FontAttributesChanged() {

@@ -64,9 +64,6 @@ public:
     void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
-    // Lays out the children whose Align is not alNone.
-    void Realign();
-
 protected:
     virtual void CreateParams(TCreateParams& Params);
     // Paints the control's own face on DC (nothing here).
@@ -101,7 +98,6 @@ private:
     void WMEraseBkgnd(TMessage& Message);
     void SyncBoundsFromWindow();
     void SetCaptureControl(TControl* Control);
-    void DoAlign(TAlign Which, TRect& Rest);
 
     HWND hwnd_ = nullptr;
     std::vector<TControl*> controls_;
@@ -110,7 +106,6 @@ private:
     bool mouseInside_ = false;
     bool tabStop_ = false;
     bool doubleBuffered_ = false;
-    bool aligning_ = false;
     HDC bufferDC_ = nullptr; // the memory DC a double-buffered paint erases into
 
     TNotifyEvent onEnter_;

@@ -59,7 +59,6 @@ public:
     }
 
     constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
-    constexpr bool Empty() const { return bits_ == 0; }
     TSet& operator<<(E e) {
         bits_ |= Bit(e);
         return *this;
@@ -68,19 +67,9 @@ public:
         bits_ &= ~Bit(e);
         return *this;
     }
-    constexpr TSet operator+(TSet o) const { return FromBits(bits_ | o.bits_); }
-    constexpr TSet operator-(TSet o) const { return FromBits(bits_ & ~o.bits_); }
-    constexpr TSet operator*(TSet o) const { return FromBits(bits_ & o.bits_); }
     constexpr bool operator==(TSet o) const { return bits_ == o.bits_; }
-    constexpr bool operator!=(TSet o) const { return bits_ != o.bits_; }
-    constexpr std::uint32_t Bits() const { return bits_; }
 
 private:
     static constexpr std::uint32_t Bit(E e) { return std::uint32_t(1) << static_cast<int>(e); }
-    static constexpr TSet FromBits(std::uint32_t b) {
-        TSet s;
-        s.bits_ = b;
-        return s;
-    }
     std::uint32_t bits_ = 0;
 };

@@ -32,48 +32,35 @@ TRect InkBox(TBitmap* b, int x0 = 0) {
     return box;
 }
 
+// The size of a single line of text in the canvas's font.
+SIZE TextSize(TCanvas* c, const std::wstring& text) {
+    SIZE s{};
+    GetTextExtentPoint32W(c->Handle(), text.c_str(), static_cast<int>(text.size()), &s);
+    return s;
+}
+
 } // namespace
 
-TEST(Canvas, TextOutPaintsTheBrushBehindTextUnlessClear) {
+TEST(Canvas, AColourMakesAClearBrushSolid) {
     TBitmap b;
-    Prepare(&b, 80, 20, clBlack, clWhite);
-    TCanvas* c = b.Canvas();
-    c->Brush()->SetColor(clRed);
-    c->TextOut(2, 2, L"Hi");
-    TSize ext = c->TextExtent(L"Hi");
-    EXPECT_EQ(ext.cy, 13);
-    // The text's cell is filled with the brush, its top-left corner included.
-    EXPECT_EQ(bytes::Get(&b, 2, 2), bytes::Bgr(RGB(255, 0, 0)));
-    EXPECT_EQ(bytes::Get(&b, 2 + ext.cx - 1, 2 + ext.cy - 1), bytes::Bgr(RGB(255, 0, 0)));
-    EXPECT_EQ(bytes::Get(&b, 2 + ext.cx, 2), (Px{0, 0, 0, 0}));
-
-    c->Brush()->SetStyle(bsClear);
-    c->TextOut(40, 2, L"Hi");
-    // Only the glyphs are drawn: ink inside the cell, the background around it kept.
-    EXPECT_EQ(bytes::Get(&b, 40, 2), (Px{0, 0, 0, 0}));
-    TRect ink = InkBox(&b, 40);
-    EXPECT_GE(ink.Left, 40);
-    EXPECT_LE(ink.Right, 40 + ext.cx);
-    EXPECT_GT(ink.Bottom, ink.Top);
-    EXPECT_EQ(bytes::Get(&b, ink.Left, ink.Top - 1), (Px{0, 0, 0, 0}));
-    // A colour makes the brush solid again.
-    c->Brush()->SetColor(clBlack);
-    EXPECT_EQ(c->Brush()->Style(), bsSolid);
+    b.Canvas()->Brush()->SetStyle(bsClear);
+    b.Canvas()->Brush()->SetColor(clBlack);
+    EXPECT_EQ(b.Canvas()->Brush()->Style(), bsSolid);
 }
 
 TEST(Canvas, DrawTextLaysOutWithTheFlags) {
     TBitmap b;
     Prepare(&b, 100, 60, clBlack, clWhite);
     TCanvas* c = b.Canvas();
-    int line = c->TextHeight(L"Wg");
-    int width = c->TextWidth(L"Install now");
+    int line = TextSize(c, L"Wg").cy;
+    int width = TextSize(c, L"Install now").cx;
 
     TRect calc(0, 0, 100, 0);
     int h = c->DrawText(L"Install now", calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     EXPECT_EQ(h, line);
     EXPECT_EQ(calc, Rect(0, 0, width, line));
 
-    TRect wrapped(0, 0, c->TextWidth(L"Install") + 2, 0);
+    TRect wrapped(0, 0, TextSize(c, L"Install").cx + 2, 0);
     c->DrawText(L"Install now", wrapped, DT_CALCRECT | DT_WORDBREAK);
     EXPECT_EQ(wrapped.Height(), 2 * line);
 
@@ -90,22 +77,6 @@ TEST(Canvas, DrawTextLaysOutWithTheFlags) {
     c->DrawText(L"&&A", a, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     c->DrawText(L"&&A", p, DT_CALCRECT | DT_SINGLELINE);
     EXPECT_GT(a.Width(), p.Width());
-}
-
-TEST(Canvas, TextRectClipsToItsRectangle) {
-    TBitmap b;
-    Prepare(&b, 80, 20, clBlack, clWhite);
-    TCanvas* c = b.Canvas();
-    c->Brush()->SetStyle(bsClear);
-    c->TextRect(Rect(0, 0, 10, 20), 2, 2, L"WWWWWW");
-    TRect ink = InkBox(&b);
-    EXPECT_EQ(ink.Left, 2);
-    EXPECT_LE(ink.Right, 10);
-    // With a solid brush the whole rectangle is filled.
-    c->Brush()->SetColor(clBlue);
-    c->TextRect(Rect(30, 0, 40, 20), 30, 30, L"x");
-    EXPECT_EQ(bytes::Get(&b, 39, 19), bytes::Bgr(RGB(0, 0, 255)));
-    EXPECT_EQ(bytes::Get(&b, 40, 19), (Px{0, 0, 0, 0}));
 }
 
 TEST(Canvas, AttachedDCGetsItsOwnObjectsBack) {

@@ -194,37 +194,6 @@ TEST(ControlTree, DoubleBufferedFormPaintsOncePerInvalidationWithoutShowingTheEr
     }
 }
 
-TEST(ControlTree, AlignedControlsShareTheClientAreaAndFollowItsSize) {
-    TForm* form = ShownForm(TRect(0, 0, 200, 100));
-    struct Item {
-        TAlign align;
-        int w, h;
-        TRect at200x100, at300x150;
-    } items[] = {
-        {alTop, 5, 20, TRect(0, 0, 200, 20), TRect(0, 0, 300, 20)},
-        {alBottom, 5, 10, TRect(0, 90, 200, 100), TRect(0, 140, 300, 150)},
-        {alLeft, 30, 5, TRect(0, 20, 30, 90), TRect(0, 20, 30, 140)},
-        {alRight, 40, 5, TRect(160, 20, 200, 90), TRect(260, 20, 300, 140)},
-        {alClient, 5, 5, TRect(30, 20, 160, 90), TRect(30, 20, 260, 140)},
-        {alNone, 7, 8, TRect(3, 4, 10, 12), TRect(3, 4, 10, 12)},
-    };
-    std::vector<TControl*> made;
-    for (const Item& it : items) {
-        auto* g = new SolidGraphic(form, form, TRect(3, 4, 3 + it.w, 4 + it.h), clGray);
-        g->SetAlign(it.align);
-        made.push_back(g);
-    }
-    for (size_t i = 0; i < made.size(); ++i)
-        EXPECT_EQ(made[i]->BoundsRect(), items[i].at200x100) << "align " << items[i].align;
-    form->SetBounds(0, 0, 300, 150);
-    for (size_t i = 0; i < made.size(); ++i)
-        EXPECT_EQ(made[i]->BoundsRect(), items[i].at300x150) << "align " << items[i].align;
-    // An aligned control cannot be moved away from its place.
-    made[0]->SetTop(50);
-    EXPECT_EQ(made[0]->BoundsRect(), items[0].at300x150);
-    delete form;
-}
-
 namespace {
 
 class FixedSize : public TGraphicControl {

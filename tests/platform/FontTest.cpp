@@ -155,10 +155,15 @@ TEST(Font, CanvasDrawsWithTheChangedFont) {
     TCanvas* c = bmp.Canvas();
     c->Font()->SetName(L"Tahoma");
     c->Font()->SetHeight(12);
-    int small = c->TextHeight(L"Hg");
+    auto extent = [c](const wchar_t* text) {
+        SIZE s{};
+        GetTextExtentPoint32W(c->Handle(), text, lstrlenW(text), &s);
+        return s;
+    };
+    int small = extent(L"Hg").cy;
     c->Font()->SetHeight(24);
     EXPECT_EQ(small, 12);
-    EXPECT_EQ(c->TextHeight(L"Hg"), 24);
+    EXPECT_EQ(extent(L"Hg").cy, 24);
     c->Font()->SetStyle(TFontStyles{fsBold});
     TFont plain;
     plain.Assign(c->Font());
@@ -167,5 +172,5 @@ TEST(Font, CanvasDrawsWithTheChangedFont) {
     SelectedObject sel(dc.get(), plain.Handle());
     SIZE s{};
     GetTextExtentPoint32W(dc.get(), L"WWWW", 4, &s);
-    EXPECT_GT(c->TextWidth(L"WWWW"), s.cx); // bold is wider
+    EXPECT_GT(extent(L"WWWW").cx, s.cx); // bold is wider
 }

@@ -194,7 +194,7 @@ protected:
 TEST(Form, ShowModalDisablesTheOtherWindowsAndReturnsTheModalResult) {
     TForm* main = ShownForm(TRect(0, 0, 200, 150));
     ShowAndPaint(main);
-    for (int result : {mrOk, mrCancel, mrYes}) {
+    for (int result : {mrOk, mrCancel, 6}) {
         Dialog dlg(nullptr);
         dlg.other = main->Handle();
         PostMessageW(dlg.Handle(), kEndWith, result, 0);
@@ -241,14 +241,14 @@ TEST(Form, WorkerCallRunsOnTheUiThreadDuringAModalLoopAndCanEndIt) {
         Sleep(50);
         delivered = UiThread::Synchronize([&] {
             ranOn = GetCurrentThreadId();
-            dlg.SetModalResult(mrRetry);
+            dlg.SetModalResult(4);
         });
     });
     int result = dlg.ShowModal();
     worker.join();
     EXPECT_TRUE(delivered);
     EXPECT_EQ(ranOn, uiThread);
-    EXPECT_EQ(result, mrRetry);
+    EXPECT_EQ(result, 4);
 }
 
 TEST(Form, MinimisedToTheTaskbarAndBackKeepsItsPlace) {

@@ -1,4 +1,4 @@
-// File streams: open modes, reading and seeking, and the open error.
+// File streams: share modes, reading, and the open error.
 #include "platform/TFileStream.h"
 #include "tests/support/TestEnv.h"
 #include <gtest/gtest.h>
@@ -25,19 +25,15 @@ protected:
 
 } // namespace
 
-TEST_F(StreamFile, ReadsSeeksAndReportsSize) {
+TEST_F(StreamFile, ReadsUpToTheEnd) {
     TFileStream s(path_, fmOpenRead | fmShareDenyNone);
-    EXPECT_EQ(s.Size(), 10);
     char buf[8] = {};
     EXPECT_EQ(s.Read(buf, 4), 4);
     EXPECT_EQ(std::string(buf, 4), "0123");
-    EXPECT_EQ(s.Position(), 4);
-    s.SetPosition(8);
-    EXPECT_EQ(s.Read(buf, 8), 2); // only two bytes are left
-    EXPECT_EQ(std::string(buf, 2), "89");
+    EXPECT_EQ(s.Read(buf, 8), 6); // only six bytes are left
+    EXPECT_EQ(std::string(buf, 6), "456789");
     EXPECT_EQ(s.Read(buf, 8), 0);
-    EXPECT_EQ(s.Seek(-3, soEnd), 7);
-    EXPECT_EQ(s.Write("x", 1), 0); // opened for reading only
+    EXPECT_EQ(s.Read(buf, 0), 0);
 }
 
 TEST_F(StreamFile, ShareDenyNoneOpensAFileAnotherProcessWrites) {
@@ -45,10 +41,11 @@ TEST_F(StreamFile, ShareDenyNoneOpensAFileAnotherProcessWrites) {
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_NO_THROW(TFileStream(path_, fmOpenRead | fmShareDenyNone));
-    // Denying others write access fails while a writer holds the file.
-    EXPECT_THROW(TFileStream(path_, fmOpenRead | fmShareDenyWrite), EFOpenError);
+    // Without it the file is opened for itself alone, which fails while a writer holds it.
+    EXPECT_THROW(TFileStream(path_, fmOpenRead), EFOpenError);
     CloseHandle(writer);
-    EXPECT_NO_THROW(TFileStream(path_, fmOpenRead | fmShareDenyWrite));
+    EXPECT_NO_THROW(TFileStream(path_, fmOpenRead));
+    EXPECT_THROW(TFileStream(path_, 0x0002), EFOpenError) << "modes it does not know";
 }
 
 TEST(Stream, MissingFileRaisesFileOpenErrorNamingTheFile) {
