@@ -124,6 +124,9 @@ TEST_F(FormCreateTest, CloseButtonTearsDownWithoutPaintingFreedSkins) {
     Layout* l = Layout::Existing();
     ASSERT_NE(l, nullptr);
     GsButton* buttons[] = {l->InstallButton, l->CloseButton, l->HideButton};
+    // The faces as painted over the background; the pointer goes to the Close button only.
+    const WindowPixels installBefore(l->InstallButton->Handle());
+    const WindowPixels hideBefore(l->HideButton->Handle());
     const int x = l->CloseButton->Left() + l->CloseButton->Width() / 2;
     const int y = l->CloseButton->Top() + l->CloseButton->Height() / 2;
     ASSERT_TRUE(PointerScript(L"mousemove " + ScreenXY(main, x, y) + L" sleep 0.3 click 1"));
@@ -132,10 +135,39 @@ TEST_F(FormCreateTest, CloseButtonTearsDownWithoutPaintingFreedSkins) {
     EXPECT_FALSE(IsWindowVisible(main));
     for (GsButton* b : buttons)
         EXPECT_EQ(b->InputBkgnd(), nullptr);
-    // Paints that still come find no freed picture to draw.
-    for (GsButton* b : buttons)
-        b->Repaint();
-    wintest::PumpFor(200);
+    // Paints that still come find no freed picture to draw. Shown again, each button paints
+    // its face alone: opaque pixels as before, clear ones in the face's own colour instead of
+    // the background they showed.
+    ShowWindow(main, SW_SHOWNOACTIVATE);
+    for (GsButton* b : buttons) {
+        b->Invalidate();
+        EXPECT_TRUE(Settle(b->Handle()));
+    }
+    const std::pair<GsButton*, const WindowPixels*> faces[] = {{buttons[0], &installBefore},
+                                                               {buttons[2], &hideBefore}};
+    for (const auto& [b, before] : faces) {
+        const WindowPixels after(b->Handle());
+        TBitmap* face = b->Appearance()->Raised();
+        ASSERT_EQ(after.Width(), face->Width());
+        int opaque = 0, opaqueSame = 0, clear = 0, clearOwn = 0, clearOld = 0;
+        for (int py = 0; py < face->Height(); ++py)
+            for (int px = 0; px < face->Width(); ++px) {
+                const uint32_t v = SkinPixel(face, px, py);
+                if ((v >> 24) == 255) {
+                    ++opaque;
+                    opaqueSame += after.At(px, py) == before->At(px, py);
+                } else if ((v >> 24) == 0) {
+                    ++clear;
+                    clearOwn += after.At(px, py) == RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
+                    clearOld += after.At(px, py) == before->At(px, py);
+                }
+            }
+        EXPECT_GT(opaque, 0);
+        EXPECT_EQ(opaqueSame, opaque);
+        ASSERT_GT(clear, 0);
+        EXPECT_EQ(clearOwn, clear);
+        EXPECT_EQ(clearOld, 0) << "the old background still shows";
+    }
 }
 
 } // namespace
