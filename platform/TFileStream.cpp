@@ -34,3 +34,13 @@ int TFileStream::Read(void* Buffer, int Count) {
         return 0;
     return static_cast<int>(got);
 }
+
+std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+    static const DWORD method[] = {FILE_BEGIN, FILE_CURRENT, FILE_END};
+    LARGE_INTEGER dist;
+    dist.QuadPart = Offset;
+    LARGE_INTEGER pos;
+    if (!SetFilePointerEx(file_.get(), dist, &pos, method[Origin]))
+        return -1;
+    return pos.QuadPart;
+}

@@ -16,6 +16,7 @@ public:
     TFileStream(const std::wstring& FileName, unsigned short Mode);
 
     int Read(void* Buffer, int Count) override;
+    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
 
     const std::wstring& FileName() const { return fileName_; }
     HANDLE Handle() const { return file_.get(); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes a throwaway copy of a prepared bench prefix for one test (hard links; the registry files are
-# real copies, since the wineserver rewrites them). Prints the new prefix's path.
+# Makes a throwaway copy of a prepared bench prefix for one test, from its state right after
+# preparation (not the shared prefix, which other tests change meanwhile). Hard links; the
+# registry files are real copies, since the wineserver rewrites them. Prints the new prefix's path.
 #   fresh-prefix.sh KIND DEST     KIND: win64 or win32
 set -eu
 kind=$1 dest=$2
@@ -9,8 +10,9 @@ root=${TP_WINE_ROOT:?TP_WINE_ROOT not set}
 "$here/prefix.sh" ensure "$root/$kind" "$kind"
 rm -rf "$dest"
 mkdir -p "$(dirname "$dest")"
-cp -al "$root/$kind" "$dest"
-for f in "$root/$kind"/*.reg; do
+src="$root/$kind.pristine"
+cp -al "$src" "$dest"
+for f in "$src"/*.reg; do
     cp --remove-destination "$f" "$dest/$(basename "$f")"
 done
 echo "$dest"

@@ -16,7 +16,7 @@ flock 9
 [ -f "$dir/.tp-prepared" ] && [ "$(cat "$dir/.tp-prepared")" = "$stamp_want" ] && exit 0
 
 echo "prefix: preparing $kind Wine prefix in $dir" >&2
-rm -rf "$dir"
+rm -rf "$dir" "$dir.pristine"
 export WINEPREFIX="$dir" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ "$kind" = win32 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
 wineboot -i >/dev/null 2>&1 </dev/null
@@ -43,5 +43,12 @@ for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do
     [ -f "$f" ] && cp "$f" "$fonts/"
 done
 wineserver -w
+# The prepared state as it is now, for throwaway copies (tools/fresh-prefix.sh): the prefix
+# itself changes while tests run in it. Hard links; the registry files, which the wineserver
+# rewrites, are real copies.
+cp -al "$dir" "$dir.pristine"
+for f in "$dir"/*.reg; do
+    cp --remove-destination "$f" "$dir.pristine/$(basename "$f")"
+done
 echo "$stamp_want" > "$dir/.tp-prepared"
 echo "prefix: $kind ready" >&2

@@ -37,6 +37,13 @@ public:
         FPos += size_t(n);
         return n;
     }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        int64_t base = origin == soBeginning ? 0
+                       : origin == soCurrent ? int64_t(FPos)
+                                             : int64_t(FBytes.size());
+        FPos = size_t(std::max<int64_t>(0, base + offset));
+        return int64_t(FPos);
+    }
 
 private:
     std::vector<uint8_t> FBytes;

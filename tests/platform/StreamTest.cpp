@@ -25,7 +25,7 @@ protected:
 
 } // namespace
 
-TEST_F(StreamFile, ReadsUpToTheEnd) {
+TEST_F(StreamFile, ReadsUpToTheEndAndSeeks) {
     TFileStream s(path_, fmOpenRead | fmShareDenyNone);
     char buf[8] = {};
     EXPECT_EQ(s.Read(buf, 4), 4);
@@ -34,6 +34,11 @@ TEST_F(StreamFile, ReadsUpToTheEnd) {
     EXPECT_EQ(std::string(buf, 6), "456789");
     EXPECT_EQ(s.Read(buf, 8), 0);
     EXPECT_EQ(s.Read(buf, 0), 0);
+    EXPECT_EQ(s.Seek(0, soBeginning), 0);
+    EXPECT_EQ(s.Seek(2, soCurrent), 2);
+    EXPECT_EQ(s.Read(buf, 1), 1);
+    EXPECT_EQ(buf[0], '2');
+    EXPECT_EQ(s.Seek(-3, soEnd), 7);
 }
 
 TEST_F(StreamFile, ShareDenyNoneOpensAFileAnotherProcessWrites) {

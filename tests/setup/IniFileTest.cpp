@@ -16,12 +16,7 @@ std::string Ansi(const std::wstring& text) {
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD put = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(h);
+    ASSERT_TRUE(testenv::WriteText(path, bytes));
 }
 
 // Letters of three scripts: no single ANSI code page holds them all.
@@ -30,10 +25,10 @@ const std::wstring Foreign = L"Tidepoint \u0416\u0443\u0440\u043D\u0430\u043B \u
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = kit::TempRoot() + testenv::UniqueName(L"tp ini") + L"\\";
+        folder_ = setuptest::TempRoot() + testenv::UniqueName(L"tp ini") + L"\\";
         CreateDirectoryW(folder_.c_str(), nullptr);
     }
-    void TearDown() override { kit::RemoveTree(folder_); }
+    void TearDown() override { testenv::RemoveTree(folder_); }
     std::wstring folder_;
 };
 } // namespace
@@ -58,30 +53,29 @@ TEST_F(IniFileTest, AnsiFileBecomesUnicodeWithItsTextKeptWhenAValueDoesNotFit) {
 
     // A value that fits leaves the file ANSI.
     ASSERT_TRUE(WriteIniValue(file, L"2", L"Version", L"2.0"));
-    EXPECT_NE(kit::ReadBytes(file).substr(0, 2), "\xFF\xFE");
+    EXPECT_FALSE(testenv::StartsWith(testenv::ReadBytes(file), "\xFF\xFE"));
 
     ASSERT_TRUE(WriteIniValue(file, L"3", L"Name", Foreign));
-    const std::string bytes = kit::ReadBytes(file);
-    ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
-    EXPECT_EQ(kit::Ini(file, L"3", L"Name"), Foreign);
-    EXPECT_EQ(kit::Ini(file, L"1", L"Name"), old);
-    EXPECT_EQ(kit::Ini(file, L"2", L"Name"), L"Second");
-    EXPECT_EQ(kit::Ini(file, L"2", L"Link"), L"C:\\a b\\c.exe");
-    EXPECT_EQ(kit::Ini(file, L"2", L"Version"), L"2.0");
-    EXPECT_EQ(kit::Ini(file, L"TidepointLauncher", L"Count"), L"2");
+    ASSERT_TRUE(testenv::StartsWith(testenv::ReadBytes(file), "\xFF\xFE"));
+    EXPECT_EQ(setuptest::Ini(file, L"3", L"Name"), Foreign);
+    EXPECT_EQ(setuptest::Ini(file, L"1", L"Name"), old);
+    EXPECT_EQ(setuptest::Ini(file, L"2", L"Name"), L"Second");
+    EXPECT_EQ(setuptest::Ini(file, L"2", L"Link"), L"C:\\a b\\c.exe");
+    EXPECT_EQ(setuptest::Ini(file, L"2", L"Version"), L"2.0");
+    EXPECT_EQ(setuptest::Ini(file, L"TidepointLauncher", L"Count"), L"2");
     // The old text is at the start, whole, as the code page reads it.
-    const std::wstring text = kit::ReadUtf16File(file);
+    const std::wstring text = testenv::ReadUtf16(file);
     wchar_t expectedStart[512] = {};
     std::string ansiAfter = Ansi(L"[TidepointLauncher]\r\nCount=2\r\n[1]\r\nName=" + old);
     MultiByteToWideChar(CP_ACP, 0, ansiAfter.data(), static_cast<int>(ansiAfter.size()),
                         expectedStart, 511);
     EXPECT_EQ(text.substr(0, wcslen(expectedStart)), expectedStart);
-    EXPECT_FALSE(kit::FileExists(file + L".utf16"));
+    EXPECT_FALSE(testenv::IsFile(file + L".utf16"));
 
     // A second foreign value goes into the Unicode file as it is.
     ASSERT_TRUE(WriteIniValue(file, Foreign.c_str(), Foreign.c_str(), L"x"));
-    EXPECT_EQ(kit::Ini(file, Foreign.c_str(), Foreign.c_str()), L"x");
-    EXPECT_EQ(kit::Ini(file, L"1", L"Name"), old);
+    EXPECT_EQ(setuptest::Ini(file, Foreign.c_str(), Foreign.c_str()), L"x");
+    EXPECT_EQ(setuptest::Ini(file, L"1", L"Name"), old);
 }
 
 TEST_F(IniFileTest, ForeignSectionOrKeyNamesConvertAsValuesDo) {
@@ -92,31 +86,31 @@ TEST_F(IniFileTest, ForeignSectionOrKeyNamesConvertAsValuesDo) {
         const std::wstring section = which == 0 ? Foreign : L"RegKey";
         const std::wstring key = which == 1 ? Foreign : L"1";
         ASSERT_TRUE(WriteIniValue(file, section.c_str(), key.c_str(), L"v"));
-        EXPECT_EQ(kit::ReadBytes(file).substr(0, 2), "\xFF\xFE");
-        EXPECT_EQ(kit::Ini(file, section.c_str(), key.c_str()), L"v");
-        EXPECT_EQ(kit::Ini(file, L"GUID", L"Guid"), L"abc");
+        EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(file), "\xFF\xFE"));
+        EXPECT_EQ(setuptest::Ini(file, section.c_str(), key.c_str()), L"v");
+        EXPECT_EQ(setuptest::Ini(file, L"GUID", L"Guid"), L"abc");
     }
     // An empty ANSI file becomes a Unicode one holding only the new key.
     const std::wstring empty = folder_ + L"empty.ini";
     WriteBytes(empty, "");
     ASSERT_TRUE(WriteIniValue(empty, L"S", L"K", Foreign));
-    EXPECT_EQ(kit::ReadBytes(empty).substr(0, 2), "\xFF\xFE");
-    EXPECT_EQ(kit::Ini(empty, L"S", L"K"), Foreign);
+    EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(empty), "\xFF\xFE"));
+    EXPECT_EQ(setuptest::Ini(empty, L"S", L"K"), Foreign);
 }
 
 TEST_F(IniFileTest, SetupInfoFileFromAnEarlierAnsiRunKeepsItsRecords) {
-    kit::CleanMachineState();
-    SetupHelper::CreateDirectoryChain(kit::InstallFolderPath());
-    const std::wstring info = kit::SetupInfoIni();
+    setuptest::CleanMachineState();
+    SetupHelper::CreateDirectoryChain(setuptest::InstallFolderPath());
+    const std::wstring info = setuptest::SetupInfoIni();
     WriteBytes(info, "[FileList]\r\n1=TidepointLauncher.exe\r\n2=TidepointLauncherSetupInfo.ini\r\n"
                      "Count=2\r\n[RegKey]\r\nCount=1\r\n1=SOFTWARE\\BRUX\\Old\r\n");
     const std::wstring key = L"SOFTWARE\\BRUX\\" + Foreign;
     SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, key);
-    EXPECT_EQ(kit::ReadBytes(info).substr(0, 2), "\xFF\xFE");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"Count"), L"2");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"1"), L"SOFTWARE\\BRUX\\Old");
-    EXPECT_EQ(kit::Ini(info, L"RegKey", L"2"), key);
-    EXPECT_EQ(kit::Ini(info, L"FileList", L"1"), L"TidepointLauncher.exe");
-    EXPECT_EQ(kit::Ini(info, L"FileList", L"Count"), L"2");
-    kit::CleanMachineState();
+    EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(info), "\xFF\xFE"));
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"Count"), L"2");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"1"), L"SOFTWARE\\BRUX\\Old");
+    EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"2"), key);
+    EXPECT_EQ(setuptest::Ini(info, L"FileList", L"1"), L"TidepointLauncher.exe");
+    EXPECT_EQ(setuptest::Ini(info, L"FileList", L"Count"), L"2");
+    setuptest::CleanMachineState();
 }
