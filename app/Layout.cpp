@@ -303,15 +303,7 @@ void Layout::ButtonClick(TObject* Sender) {
 }
 
 void Layout::CloseProgram() {
-    // A running install finishes the bookkeeping step it is in; a running setup is not waited for.
-    if (SetupHelper::Running()) {
-        SetupHelper::RequestStop();
-        SetupHelper::WaitForWorker(INFINITE);
-    }
-    TfrmInstallTidepoint* form = Form();
-    Layout::DestroyInstance(); // deletes this
-    SetupHelper::DestroyInstance();
-    form->Close();
+    Form()->EndProgram(); // deletes this
 }
 
 void Layout::DragMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {

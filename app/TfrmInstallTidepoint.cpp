@@ -62,8 +62,48 @@ void TfrmInstallTidepoint::FormCreate(TObject*) {
     }
 }
 
+void TfrmInstallTidepoint::EndProgram(LRESULT reply) {
+    if (ending_)
+        return;
+    if (InSendMessage())
+        ReplyMessage(reply);
+    // The worker waits in its end-of-run message for the prompt: the prompt goes first (no
+    // restart), and the program ends once that message is done.
+    if (frmWarning && frmWarning->Visible()) {
+        SetupHelper::RequestStop();
+        frmWarning->SetModalResult(mrCancel);
+        PostMessageW(Handle(), WM_CLOSE, 0, 0);
+        return;
+    }
+    ending_ = true;
+    if (SetupHelper::Running()) {
+        SetupHelper::RequestStop();
+        SetupHelper::WaitForWorker(INFINITE);
+    }
+    Layout::DestroyInstance();
+    SetupHelper::DestroyInstance();
+    Close();
+}
+
 void TfrmInstallTidepoint::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_INSTALL_FINISHED && frmWarning) {
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        EndProgram();
+        Message.Result = 0;
+        return;
+    case WM_QUERYENDSESSION:
+        EndProgram(TRUE);
+        Message.Result = TRUE;
+        return;
+    case WM_ENDSESSION:
+        EndProgram();
+        Message.Result = 0;
+        return;
+    default:
+        break;
+    }
+    // A run that was asked to stop has no end to tell of.
+    if (Message.Msg == WM_INSTALL_FINISHED && frmWarning && !SetupHelper::StopRequested()) {
         frmWarning->ShowOutcome(SetupHelper::RunResult() == RUN_FAILED);
         frmWarning->ShowModal();
         delete frmWarning;

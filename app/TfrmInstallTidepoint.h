@@ -9,8 +9,18 @@ public:
 
     void FormCreate(TObject* Sender);
 
+    // The one way the program ends, whatever closes the window (Close button, Alt+F4, the
+    // taskbar, WM_CLOSE from another program, the end of the session): a running install is
+    // asked to stop and waited for until it leaves the bookkeeping step it is in (a running setup
+    // is not waited for), then the layout and the engine are torn down and the form closes.
+    // A message being sent gets reply first, so its sender (the worker, say) never blocks this.
+    void EndProgram(LRESULT reply = 0);
+
 protected:
     void WndProc(TMessage& Message) override;
+
+private:
+    bool ending_ = false;
 };
 
 extern TfrmInstallTidepoint* frmInstallTidepoint;

@@ -74,18 +74,25 @@ std::wstring LauncherProgram() {
     return target;
 }
 
+// Each step first makes sure no stop was asked for meanwhile: a stopped run is not finished.
 void EndRun() {
+    if (SetupHelper::StopRequested())
+        return;
     SetupHelper::RegisterInstaller();
+    if (SetupHelper::StopRequested())
+        return;
     std::wstring target = LauncherProgram();
     if (!target.empty())
         SetupHelper::CreateShortcut(target);
+    if (SetupHelper::StopRequested())
+        return;
     HWND window = SetupHelper::MainWindow();
     if (window && !IsWindow(window))
         window = nullptr;
     if (SetupHelper::Silent()) {
         LayoutLink::DestroyInstance();
         SetupHelper::DestroyInstance();
-        if (window)
+        if (window && !SetupHelper::StopRequested())
             SendMessageW(window, WM_CLOSE, 0, 0);
     } else if (window) {
         SendMessageW(window, WM_INSTALL_FINISHED, 0, 0);

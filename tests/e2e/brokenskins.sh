@@ -6,18 +6,6 @@ source "$(dirname "$0")/lib.sh"
 own_display
 fresh_prefix brokenskins
 kit=$(copy_kit "Kit")
-probe="$(drive_c)/window_probe.exe"
-cp "$TP_BUILD_DIR/tests/e2e/fixtures/window_probe.exe" "$probe"
-cp "$TP_BUILD_DIR/tests/e2e/fixtures/exitcode.exe" "$(drive_c)/exitcode.exe"
-poke() { wine 'C:\window_probe.exe' "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-wait_for() { # TITLE SECONDS: true once a visible window has the title
-    local i
-    for i in $(seq $(($2 * 5))); do
-        [ -n "$(poke text "$1")" ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
 original="$(drive_c)/original skins"
 cp -r "$kit/Resource" "$original"
 restore() { rm -rf "$kit/Resource"; cp -r "$original" "$kit/Resource"; }
@@ -37,10 +25,10 @@ winpath() { echo "C:\\Kit\\Resource\\$(echo "$1" | tr / '\\')"; }
 while IFS='|' read -r file how reason; do
     restore
     damage "$file" "$how"
-    (cd "$kit" && wine 'C:\exitcode.exe' TidepointSetup.exe </dev/null 2>/dev/null | tr -d '\r' >"$WINEPREFIX/code.txt") &
-    runner=$!
+    start_installer "$kit" "$WINEPREFIX/code.txt"
+    runner=$INSTALLER
     what="$file $how"
-    if wait_for TidepointSetup 60; then
+    if wait_window TidepointSetup 60; then
         text=$(poke text TidepointSetup)
         if [ "$how" = missing ]; then
             check_true "$what: the error names the file and the system's reason" grep -q -F "Cannot open file \"$(winpath "$file")\". " <<<"$text"
@@ -53,18 +41,16 @@ while IFS='|' read -r file how reason; do
     fi
     case $file in
     Dialog/*)
-        for _ in $(seq 100); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
-        check_true "$what: a prompt that cannot be built ends the program" test -z "$(kill -0 "$runner" 2>/dev/null && echo running)"
+        check_true "$what: a prompt that cannot be built ends the program" wait_gone "$runner" 20
         ;;
     *)
-        check_true "$what: the main window is shown as far as it was built" wait_for "Install Tidepoint Software" 30
+        check_true "$what: the main window is shown as far as it was built" wait_window "Install Tidepoint Software" 30
         poke close "Install Tidepoint Software" >/dev/null
         ;;
     esac
-    for _ in $(seq 150); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
-    kill "$runner" 2>/dev/null
+    wait_gone "$runner" 30 || kill "$runner" 2>/dev/null
     wait "$runner" 2>/dev/null
-    check "$what: exit code" "$(cat "$WINEPREFIX/code.txt")" 0
+    check "$what: exit code" "$(code_in "$WINEPREFIX/code.txt")" 0
 done <<'TABLE'
 Background/background.png|missing|
 Background/background.png|empty|The file is empty.

@@ -127,10 +127,15 @@ open(path, "wb").write(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-1
 PY
 }
 
+# C:\exitcode.exe, copied once: overwriting it under a running copy would break that one.
+exitcode_program() {
+    [ -f "$(drive_c)/exitcode.exe" ] || cp "$TP_BUILD_DIR/tests/e2e/fixtures/exitcode.exe" "$(drive_c)/exitcode.exe"
+}
+
 # run_code FOLDER PROGRAM [ARGS...]: runs a Windows program in FOLDER, prints its full exit code.
 run_code() {
     local folder=$1; shift
-    cp "$TP_BUILD_DIR/tests/e2e/fixtures/exitcode.exe" "$(drive_c)/exitcode.exe"
+    exitcode_program
     (cd "$folder" && timeout 240 wine 'C:\exitcode.exe' "$@" </dev/null 2>/dev/null | tr -d '\r')
 }
 
@@ -142,4 +147,45 @@ expected_entries() {
         case "$(basename "$(dirname "$f")")" in Launcher|Mobile|Broken|Missing) continue ;; esac
         ini_value "$f" Software name
     done | sort | tr '\n' '|'
+}
+
+# poke VERB TITLE: tools/window_probe on another program's window (see its source for the verbs).
+poke() {
+    [ -f "$(drive_c)/window_probe.exe" ] || cp "$TP_BUILD_DIR/tests/e2e/fixtures/window_probe.exe" "$(drive_c)/"
+    wine 'C:\window_probe.exe' "$@" </dev/null 2>/dev/null | tr -d '\r'
+}
+# wait_window TITLE SECONDS: true once a visible window has the title.
+wait_window() {
+    local i
+    for i in $(seq $(($2 * 5))); do
+        [ -n "$(poke text "$1")" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# wait_gone PID SECONDS: true once the process has ended.
+wait_gone() {
+    local i
+    for i in $(seq $(($2 * 5))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+# start_installer FOLDER OUTFILE [ARGS...]: the installer in the background, its full exit code
+# written to OUTFILE (read it with code_in); sets INSTALLER to the runner's PID, which ends with
+# the installer. (No pipe: programs the installer starts would hold it open.)
+start_installer() {
+    local folder=$1 out=$2; shift 2
+    exitcode_program
+    : >"$out"
+    (cd "$folder" && exec wine 'C:\exitcode.exe' TidepointSetup.exe "$@" </dev/null >"$out" 2>/dev/null) &
+    INSTALLER=$!
+}
+code_in() { tr -d '\r\n' <"$1"; }
+# add_slow_package KIT FOLDER NAME SECONDS|forever: a package whose setup takes its time; it
+# writes started.txt into its folder when it starts.
+add_slow_package() {
+    add_package "$1" "$2" "$3" 1.0 '' "slow_setup.exe $4 /S"
+    cp "$TP_BUILD_DIR/tests/e2e/fixtures/slow_setup.exe" "$1/$2/"
 }

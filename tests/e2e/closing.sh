@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Every way of closing the main window during a run takes the Close button's path: the run is
+# asked to stop, the program ends at once (a running setup is not waited for), and the end of the
+# run never comes: no installer key, no shortcut, no restart prompt.
+source "$(dirname "$0")/lib.sh"
+own_display
+fresh_prefix closing
+kit=$(copy_kit "Kit")
+add_slow_package "$kit" Slow "BRUX Tidepoint Slow" 10
+size_of() { identify -format '%w %h\n' "$1"; }
+read -r bw bh < <(size_of "$kit/Resource/Button/button_n.png")
+lnk="$(drive_c)/users/Public/Desktop/TidepointLauncher.lnk"
+main_title="Install Tidepoint Software"
+
+while read -r how; do
+    rm -f "$kit/Slow/started.txt"
+    start_installer "$kit" "$WINEPREFIX/code.txt"
+    runner=$INSTALLER
+    if ! wait_window "$main_title" 60; then
+        check "$how: main window shown" no yes
+        kill "$runner" 2>/dev/null; wait "$runner" 2>/dev/null; continue
+    fi
+    main=$(xdotool search --onlyvisible --name "^$main_title\$" | head -n1)
+    sleep 0.5
+    xdotool mousemove --window "$main" $((462 + bw / 2)) $((290 + bh / 2)) sleep 0.3 click 1
+    for _ in $(seq 150); do [ -f "$kit/Slow/started.txt" ] && break; sleep 0.2; done
+    check_true "$how: the slow setup runs" test -f "$kit/Slow/started.txt"
+    start=$(date +%s)
+    case $how in
+    alt+F4) xdotool key alt+F4 ;;
+    WM_CLOSE) poke close "$main_title" >/dev/null ;;
+    SC_CLOSE) poke sysclose "$main_title" >/dev/null ;;
+    end-of-session) check "$how: the session may end" "$(poke endsession "$main_title")" "query 1" ;;
+    esac
+    check_true "$how: the program ends" wait_gone "$runner" 8
+    check_true "$how: without waiting for the setup" test $(( $(date +%s) - start )) -lt 8
+    wait_gone "$runner" 60 || kill "$runner" 2>/dev/null
+    wait "$runner" 2>/dev/null
+    check "$how: exit code" "$(code_in "$WINEPREFIX/code.txt")" 0
+    check_true "$how: no restart prompt" test -z "$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null)"
+done <<'CASES'
+alt+F4
+WM_CLOSE
+SC_CLOSE
+end-of-session
+CASES
+
+# The abandoned setups end by themselves; nothing of the end of the run appears afterwards.
+sleep 11
+check_true "no installer key" test -z "$(reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Installer' 32 && echo there)"
+check_true "no shortcut" test ! -e "$lnk"
+check_true "no restart prompt later either" test -z "$(xdotool search --name '^Warning$' 2>/dev/null)"
+finish
