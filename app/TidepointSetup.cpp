@@ -6,6 +6,7 @@
 #include "app/Layout.h"
 #include "app/RunLog.h"
 #include "app/SilentCourse.h"
+#include "app/SingleInstance.h"
 #include "app/StartupAhead.h"
 #include "app/TfrmInstallTidepoint.h"
 #include "app/TfrmWarning.h"
@@ -52,8 +53,12 @@ struct StartupWork {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
-    StartRunLog();
     const bool silent = IsSilentCourse();
+    // One installer per machine: a second one changes nothing, not even a log.
+    SingleInstance running;
+    if (!running.Held())
+        return DeferToRunningInstaller(silent);
+    StartRunLog();
     StartupWork work(silent);
     ComApartment com;
     // The silent course never shows a message box.

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# One installer at a time: while one runs (silent or with its window), a second start changes
+# nothing. Silent it ends with 1618; with a window it brings the running installer's window to
+# the front, or says that another installation is in progress when that one shows none. A run
+# whose setup never ends still ends at once when its window is closed from another program.
+source "$(dirname "$0")/lib.sh"
+own_display
+fresh_prefix onlyone
+first=$(copy_kit "First")
+add_slow_package "$first" Slow "BRUX Tidepoint Slow" forever
+second=$(copy_kit "Second")
+add_package "$second" Extra "BRUX Tidepoint Extra" 1.0
+inst="$(pf32)/BRUX/Tidepoint"
+snapshot() { (cd "$inst" 2>/dev/null && find . -type f -exec md5sum {} + | sort); }
+main_title="Install Tidepoint Software"
+wait_started() { for _ in $(seq 150); do [ -f "$first/Slow/started.txt" ] && return 0; sleep 0.2; done; return 1; }
+size_of() { identify -format '%w %h\n' "$1"; }
+read -r bw bh < <(size_of "$first/Resource/Button/button_n.png")
+
+# A silent run that never ends (its setup waits forever).
+start_installer "$first" "$WINEPREFIX/first.txt" -s
+silent_run=$INSTALLER
+check_true "silent run: its setup runs" wait_started
+before=$(snapshot)
+
+start=$(date +%s)
+check "second silent start: exit code" "$(run_code "$second" TidepointSetup.exe -s)" 1618
+check_true "second silent start ends at once" test $(( $(date +%s) - start )) -lt 20
+check "second silent start: the records are untouched" "$(snapshot)" "$before"
+check_true "second silent start: its package was not installed" test -z "$(reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Extra\1.0' 32 && echo there)"
+
+start_installer "$second" "$WINEPREFIX/second.txt"
+second_run=$INSTALLER
+if wait_window TidepointSetup 60; then
+    check "second start with a window: it says why" "$(poke text TidepointSetup | grep -c -x 'Another installation is in progress.')" 1
+    check_true "second start with a window: no window of its own" test -z "$(poke text "$main_title")"
+    poke close TidepointSetup >/dev/null
+else
+    check "second start with a window: a message is shown" no yes
+fi
+check_true "second start with a window: it ends" wait_gone "$second_run" 20
+wait "$second_run" 2>/dev/null
+check "second start with a window: exit code" "$(code_in "$WINEPREFIX/second.txt")" 0
+check "second start with a window: the records are untouched" "$(snapshot)" "$before"
+check_true "the silent run goes on" kill -0 "$silent_run"
+
+# Its hidden window closed from another program: the run stops, not finished (1603).
+poke close "$main_title" >/dev/null
+check_true "silent run closed from outside: it ends though its setup never does" wait_gone "$silent_run" 10
+wait "$silent_run" 2>/dev/null
+check "silent run closed from outside: exit code" "$(code_in "$WINEPREFIX/first.txt")" 1603
+check_true "silent run closed from outside: no installer key" test -z "$(reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Installer' 32 && echo there)"
+
+# A run with its window, minimised: a second start brings it back to the front.
+rm -f "$first/Slow/started.txt"
+start_installer "$first" "$WINEPREFIX/first.txt"
+window_run=$INSTALLER
+wait_window "$main_title" 60
+main=$(xdotool search --onlyvisible --name "^$main_title\$" | head -n1)
+sleep 0.5
+xdotool mousemove --window "$main" $((462 + bw / 2)) $((290 + bh / 2)) sleep 0.3 click 1
+check_true "window run: its setup runs" wait_started
+poke minimize "$main_title" >/dev/null
+sleep 0.5
+check "window run: minimised" "$(poke state "$main_title" | cut -d' ' -f1-4)" "visible 1 iconic 1"
+before=$(snapshot)
+check "second start: exit code" "$(run_code "$second" TidepointSetup.exe)" 0
+check "second start: the running window is restored and in front" "$(poke state "$main_title")" "visible 1 iconic 0 foreground 1"
+check "second start: the records are untouched" "$(snapshot)" "$before"
+
+# Closed from another program while its setup never ends: the program ends at once.
+poke close "$main_title" >/dev/null
+check_true "window run closed from outside: it ends though its setup never does" wait_gone "$window_run" 10
+wait "$window_run" 2>/dev/null
+check "window run closed from outside: exit code" "$(code_in "$WINEPREFIX/first.txt")" 0
+check_true "no shortcut" test ! -e "$(drive_c)/users/Public/Desktop/TidepointLauncher.lnk"
+check_true "no restart prompt" test -z "$(xdotool search --name '^Warning$' 2>/dev/null)"
+finish
