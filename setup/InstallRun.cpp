@@ -91,9 +91,7 @@ PackageOutcome DeployLauncher() {
         !Format520(source, L"%s\\%s", {SetupHelper::ExecutableFolder(), launcher}))
         return PackageOutcome::Failed;
     // The deployment is one step: once begun it is finished, also when a stop is requested.
-    if (!SetupHelper::CopyLauncherFiles(source))
-        return PackageOutcome::Failed;
-    return SetupHelper::RegisterUninstall() ? PackageOutcome::Succeeded : PackageOutcome::Failed;
+    return SetupHelper::DeployLauncher(source) ? PackageOutcome::Succeeded : PackageOutcome::Failed;
 }
 
 void Report(const PackageInfo& r, bool succeeded) {
@@ -220,6 +218,9 @@ void SetupHelper::StartInstall(PackageDoneCallback callback) {
     stopRequested = false;
     ResetEvent(StopEvent());
     engine_state::ResetRunResult();
+    // Packages the catalogue had no room for are not installed: the run cannot succeed whole.
+    if (!engine_state::LeftOutFolders().empty())
+        engine_state::NoteFailure();
     ResetPackageDone();
     auto table = std::make_unique<RunTable>();
     if (Packages)

@@ -172,23 +172,43 @@ bool SetupHelper::RegisterUninstall() {
         return false;
     WriteSetupInfo(SETUPINFO_GUID, LauncherProductCode);
     CreateDirectoryChain(uninstallerFolder);
-    bool copied = CopyFileW(uninstallerSource.c_str(), uninstallerTarget.c_str(), FALSE) != FALSE;
+    // The install folder's copy goes only once the uninstaller lies where its command points.
+    if (!CopyFileW(uninstallerSource.c_str(), uninstallerTarget.c_str(), FALSE))
+        return false;
     DeleteFileW(installCopy.c_str());
-    if (!copied)
-        return false;
-    KeyChain chain;
-    if (!chain.Open(
-            {L"Microsoft", L"Windows", L"CurrentVersion", L"Uninstall", LauncherProductCode}))
-        return false;
-    WriteSetupInfo(SETUPINFO_REGKEY, uninstallKey);
-    HKEY key = chain.Last();
-    return SetStringValue(key, L"DisplayName", name) &&
-           SetStringValue(key, L"DisplayVersion", version) &&
-           SetStringValue(key, L"UninstallString", command) &&
-           SetStringValue(key, L"InstallLocation", install) &&
-           SetStringValue(key, L"Publisher", PublisherName) &&
-           SetStringValue(key, L"DisplayIcon", icon) &&
-           SetStringValue(key, L"ExecuteName", executeName);
+    bool whole = false;
+    {
+        KeyChain chain;
+        if (!chain.Open(
+                {L"Microsoft", L"Windows", L"CurrentVersion", L"Uninstall", LauncherProductCode}))
+            return false;
+        WriteSetupInfo(SETUPINFO_REGKEY, uninstallKey);
+        HKEY key = chain.Last();
+        whole = SetStringValue(key, L"DisplayName", name) &&
+                SetStringValue(key, L"DisplayVersion", version) &&
+                SetStringValue(key, L"UninstallString", command) &&
+                SetStringValue(key, L"InstallLocation", install) &&
+                SetStringValue(key, L"Publisher", PublisherName) &&
+                SetStringValue(key, L"DisplayIcon", icon) &&
+                SetStringValue(key, L"ExecuteName", executeName);
+    }
+    // An entry that lacks values is no entry: it goes again.
+    if (!whole)
+        DeleteKeyTree(uninstallKey);
+    return whole;
+}
+
+bool SetupHelper::DeployLauncher(const std::wstring& sourceFolder) {
+    if (CopyLauncherFiles(sourceFolder) && RegisterUninstall())
+        return true;
+    // The product key says "installed": it stays only for a deployment that is whole, so the
+    // next run deploys again.
+    std::wstring ini, name, productKey;
+    if (Format520(ini, L"%s\\BruxSetup.ini", {sourceFolder}) &&
+        ReadIniValue(ini, L"Software", L"name", name) && IsKeyComponent(name) &&
+        Format520(productKey, L"SOFTWARE\\BRUX\\%s", {name}))
+        DeleteKeyTree(productKey);
+    return false;
 }
 
 bool SetupHelper::RegisterInstaller() {

@@ -120,6 +120,10 @@ std::wstring& CataloguedLauncherFolder() {
     static std::wstring folder;
     return folder;
 }
+std::vector<std::wstring>& LeftOutFolders() {
+    static std::vector<std::wstring> folders;
+    return folders;
+}
 } // namespace engine_state
 
 SetupHelper* SetupHelper::Instance() {
@@ -166,12 +170,16 @@ void SetupHelper::FindPackages() {
     PackageCount = 0;
     std::wstring& launcherFolder = engine_state::CataloguedLauncherFolder();
     launcherFolder.clear();
-    std::wstring byPath;
+    std::vector<std::wstring>& leftOut = engine_state::LeftOutFolders();
+    leftOut.clear();
     const std::wstring folder = ExecutableFolder();
+    std::vector<PackageInfo> found;
+    size_t byName = std::wstring::npos, byPath = std::wstring::npos;
     ForEachPackageFolder([&](const std::wstring& entry, const std::wstring& ini) {
         if (!ProbeSaysSupported(folder, entry))
             return true;
-        PackageInfo& r = Packages[PackageCount];
+        found.emplace_back();
+        PackageInfo& r = found.back();
         CopyField(r.IniPath, ini);
         CopyField(r.Name, ReadIniText(ini, L"Software", L"name"));
         CopyField(r.Version, ReadIniText(ini, L"Software", L"version"));
@@ -184,15 +192,32 @@ void SetupHelper::FindPackages() {
         CopyField(r.FolderName, entry);
         CopyField(r.Version1RegistryPath,
                   ReadIniText(ini, L"InstallInfo", L"Version1RegistryPath"));
-        if (launcherFolder.empty() && !wcscmp(r.Name, LauncherPackageName))
-            launcherFolder = entry;
-        if (byPath.empty() && !wcscmp(r.LauncherPath, LauncherPackageName))
-            byPath = entry;
-        ++PackageCount;
-        return PackageCount < MaxPackages;
+        if (byName == std::wstring::npos && !wcscmp(r.Name, LauncherPackageName))
+            byName = found.size() - 1;
+        if (byPath == std::wstring::npos && !wcscmp(r.LauncherPath, LauncherPackageName))
+            byPath = found.size() - 1;
+        return true;
     });
-    if (launcherFolder.empty())
-        launcherFolder = byPath;
+    const size_t launcher = byName != std::wstring::npos ? byName : byPath;
+    // Ten records at most, in enumeration order; the launcher is always one of them, in the
+    // last place when it comes later.
+    const size_t room = static_cast<size_t>(MaxPackages);
+    const bool launcherLate = launcher != std::wstring::npos && launcher >= room;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const size_t used = static_cast<size_t>(PackageCount);
+        const bool keep = i == launcher || used < (launcherLate ? room - 1 : room);
+        if (!keep) {
+            leftOut.push_back(found[i].FolderName);
+            continue;
+        }
+        Packages[PackageCount++] = found[i];
+        if (i == launcher)
+            launcherFolder = found[i].FolderName;
+    }
+}
+
+const std::vector<std::wstring>& SetupHelper::LeftOutFolders() {
+    return engine_state::LeftOutFolders();
 }
 
 std::wstring SetupHelper::NormalizeKeyPath(const std::wstring& path) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 #include "setup/PathBuffer.h"
 
 extern const wchar_t* const LauncherPackageName;
@@ -62,8 +63,11 @@ public:
     // Destroys the singleton and releases the catalogue; PackageCount keeps its value.
     static void DestroyInstance();
 
-    // Catalogue.
+    // Catalogue: at most MaxPackages records, the launcher package always among them.
     static void FindPackages();
+    // The suitable package folders left out for want of room, in enumeration order; a run with
+    // any of them did not install the distribution whole.
+    static const std::vector<std::wstring>& LeftOutFolders();
     static std::wstring NormalizeKeyPath(const std::wstring& path);
     static std::wstring FindLauncherFolder();
     // Returns true when the whole folder path exists afterwards.
@@ -80,7 +84,12 @@ public:
     // Launcher deployment and registration.
     static bool CopyLauncherFiles(const std::wstring& sourceFolder);
     static bool RegisterProductKey(const std::wstring& sourceFolder);
+    // False when the uninstaller could not be put in place (the install folder's copy then
+    // stays) or the Uninstall entry was not written whole (it is removed again).
     static bool RegisterUninstall();
+    // CopyLauncherFiles, then RegisterUninstall; when either fails the launcher's product key is
+    // removed again, so the launcher does not count as installed.
+    static bool DeployLauncher(const std::wstring& sourceFolder);
     static bool RegisterInstaller();
     static void WriteSetupInfo(int mode, const std::wstring& value = std::wstring());
     static void DeleteKeyTree(const std::wstring& key);
@@ -99,8 +108,8 @@ public:
     static void SetExecutableFolder(const std::wstring& folder);
     static std::wstring ExecutableFolder();
     // 0 when every package succeeded (already installed counts), 3010 when one needs a restart
-    // and none failed, 1603 when any failed or the run was stopped before its end. Kept after
-    // DestroyInstance.
+    // and none failed, 1603 when any failed, the catalogue had no room for one, or the run was
+    // stopped before its end. Kept after DestroyInstance.
     static int RunResult();
     // Asks the worker to end after the step it is in; it waits for no running setup.
     static void RequestStop();

@@ -1,5 +1,6 @@
 // Package catalogue, key paths, folder chains and the platform checks.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "setup/InstalledTest.h"
 #include "setup/SetupHelper.h"
 #include "tests/setup/SetupTestKit.h"
@@ -268,12 +269,59 @@ TEST(Catalogue, EnumerationOrderAndTenRecordsAtMost) {
     for (const wchar_t* n :
          {L"M", L"b", L"Z", L"a", L"K", L"c", L"Y", L"d", L"X", L"e", L"W", L"f"})
         k.AddPackage(n, Plain(n), L"yes", nullptr);
+    // Refused by its probe: never counted, never left out.
+    k.AddPackage(L"Refused", Plain(L"Refused"), L"no", nullptr);
     k.Catalogue();
     std::vector<std::wstring> all = Enumerated(k.Folder());
+    all.erase(std::find(all.begin(), all.end(), L"Refused"));
     ASSERT_EQ(all.size(), 12u);
-    all.resize(10);
     EXPECT_EQ(PackageCount, 10);
-    EXPECT_EQ(CataloguedFolders(), all);
+    EXPECT_EQ(CataloguedFolders(), std::vector<std::wstring>(all.begin(), all.begin() + 10));
+    EXPECT_EQ(SetupHelper::LeftOutFolders(),
+              std::vector<std::wstring>(all.begin() + 10, all.end()));
+
+    // Ten or fewer: none left out.
+    TestKit ten(testenv::UniqueName(L"tp ten"));
+    for (int i = 0; i < 10; ++i)
+        ten.AddPackage(L"P" + std::to_wstring(i), Plain(L"P" + std::to_wstring(i)), L"yes",
+                       nullptr);
+    ten.Catalogue();
+    EXPECT_EQ(PackageCount, 10);
+    EXPECT_TRUE(SetupHelper::LeftOutFolders().empty());
+}
+
+// The launcher package is never the one left out: coming after the tenth, it takes the last
+// place and the tenth package goes instead. Named in its name or only in [LauncherInfo] Path.
+TEST(Catalogue, LauncherIsKeptWhenThereIsNoRoomForAll) {
+    for (bool byPath : {false, true}) {
+        SCOPED_TRACE(byPath ? "by Path" : "by name");
+        TestKit k(testenv::UniqueName(L"tp late launcher"));
+        for (int i = 0; i < 14; ++i)
+            k.AddPackage(L"P" + std::to_wstring(i), Plain(L"P" + std::to_wstring(i)), L"yes",
+                         nullptr);
+        k.Catalogue();
+        const std::vector<std::wstring> order = CataloguedFolders();
+        std::vector<std::wstring> all = Enumerated(k.Folder());
+        ASSERT_EQ(order, std::vector<std::wstring>(all.begin(), all.begin() + 10));
+        // A launcher in the place of a package that came after the tenth.
+        const std::wstring late = all[12];
+        Description l = Plain(byPath ? L"Other name" : LauncherPackageName);
+        if (byPath)
+            l.Path = LauncherPackageName;
+        k.AddPackage(late, l, L"yes", nullptr);
+        k.Catalogue();
+        all = Enumerated(k.Folder());
+        ASSERT_EQ(all.size(), 14u);
+        std::vector<std::wstring> expected(all.begin(), all.begin() + 9);
+        expected.push_back(late);
+        EXPECT_EQ(CataloguedFolders(), expected);
+        EXPECT_EQ(SetupHelper::FindLauncherFolder(), late);
+        std::vector<std::wstring> left;
+        for (size_t i = 9; i < all.size(); ++i)
+            if (all[i] != late)
+                left.push_back(all[i]);
+        EXPECT_EQ(SetupHelper::LeftOutFolders(), left);
+    }
 }
 
 TEST(Catalogue, FindLauncherFolder) {
