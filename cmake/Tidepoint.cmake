@@ -106,6 +106,28 @@ function(tp_finish_kit)
     endforeach()
     add_custom_target(kit ALL ${cmds} DEPENDS ${tdeps} ${deps} VERBATIM
                       COMMENT "Laying out the demo distribution folder in ${TP_KIT_DIR}")
+
+    # The same entries for the release archives (tools/dist.py): kind, source, destination.
+    set(manifest "version\t${PROJECT_VERSION}\n")
+    foreach(entry ${targets})
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 t)
+        list(GET parts 1 dest)
+        string(APPEND manifest "file\t$<TARGET_FILE:${t}>\t${dest}\n")
+    endforeach()
+    foreach(entry ${files})
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 f)
+        list(GET parts 1 dest)
+        string(APPEND manifest "file\t${f}\t${dest}\n")
+    endforeach()
+    foreach(entry ${dirs})
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 d)
+        list(GET parts 1 dest)
+        string(APPEND manifest "dir\t${d}\t${dest}\n")
+    endforeach()
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/kit-manifest.txt" CONTENT "${manifest}")
 endfunction()
 
 # One GoogleTest executable per layer: every .cpp in the calling folder.

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-wine fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   googletest clang-format
   python3-pil gettext
+  osslsigncode openssl
 )
 
 say() { printf 'bootstrap: %s\n' "$*"; }
