@@ -1,4 +1,5 @@
 #include "setup/SetupHelper.h"
+#include "setup/Catalogue.h"
 #include "setup/EngineState.h"
 #include "setup/InstalledTest.h"
 #include "setup/LayoutLink.h"
@@ -33,19 +34,6 @@ struct RunTable {
 
 bool Stopping() {
     return stopRequested.load();
-}
-
-// Splits "/c "<path>"<arguments>" into the program's path and its arguments.
-bool SplitCommand(const std::wstring& parameters, std::wstring& program, std::wstring& arguments) {
-    const std::wstring prefix = L"/c \"";
-    if (parameters.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    size_t close = parameters.find(L'"', prefix.size());
-    if (close == std::wstring::npos || close == prefix.size())
-        return false;
-    program = parameters.substr(prefix.size(), close - prefix.size());
-    arguments = parameters.substr(close + 1);
-    return true;
 }
 
 // Environment references such as %TEMP% expanded as the command interpreter would have.
@@ -144,6 +132,19 @@ DWORD WINAPI WorkerMain(void* parameter) {
 }
 } // namespace
 
+bool SplitSetupCommand(const std::wstring& parameters, std::wstring& program,
+                       std::wstring& arguments) {
+    const std::wstring prefix = L"/c \"";
+    if (parameters.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    size_t close = parameters.find(L'"', prefix.size());
+    if (close == std::wstring::npos || close == prefix.size())
+        return false;
+    program = parameters.substr(prefix.size(), close - prefix.size());
+    arguments = parameters.substr(close + 1);
+    return true;
+}
+
 namespace engine_state {
 void NoteFailure() {
     anyFailed = true;
@@ -233,7 +234,7 @@ void SetupHelper::StartInstall(PackageDoneCallback callback) {
 CommandOutcome SetupHelper::RunCommand(const std::wstring& parameters) {
     CommandOutcome outcome;
     std::wstring program, arguments, expanded;
-    if (parameters.size() > MAX_TEXT_LENGTH || !SplitCommand(parameters, program, arguments) ||
+    if (parameters.size() > MAX_TEXT_LENGTH || !SplitSetupCommand(parameters, program, arguments) ||
         !ExpandArguments(arguments, expanded))
         return outcome;
     // The program's own path, quoted, then its arguments; no command interpreter in between.

@@ -1,4 +1,5 @@
 #include "setup/SetupHelper.h"
+#include "setup/Catalogue.h"
 #include "setup/EngineState.h"
 #include "setup/IniFile.h"
 #include "platform/SysUtils.h"
@@ -52,29 +53,17 @@ bool IsDotEntry(const wchar_t* name) {
 // Calls visit(entry name, description path) for each sub-folder holding a description file,
 // in the order the system enumerates them, until visit returns false.
 template <class Visit> void ForEachPackageFolder(Visit visit) {
-    std::wstring folder = SetupHelper::ExecutableFolder();
-    std::wstring pattern;
-    if (!Format520(pattern, L"%s*.*", {folder}))
-        return;
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (IsDotEntry(fd.cFileName) || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    for (const Subfolder& sub : DistributionSubfolders(SetupHelper::ExecutableFolder())) {
+        if (sub.IniPath.empty())
             continue;
-        std::wstring ini;
-        if (!Format520(ini, L"%s\\%s\\BruxSetup.ini", {folder, fd.cFileName}) || !FileExists(ini))
-            continue;
-        if (!visit(std::wstring(fd.cFileName), ini))
+        if (!visit(sub.Name, sub.IniPath))
             break;
-    } while (FindNextFileW(find, &fd));
-    FindClose(find);
+    }
 }
 
 bool ProbeSaysSupported(const std::wstring& folder, const std::wstring& entry) {
-    std::wstring probe;
-    if (!Format520(probe, L"%s\\%s\\IsSupported.dll", {folder, entry}))
+    std::wstring probe = ProbePath(folder, entry);
+    if (probe.empty())
         return false;
     // Stays loaded until the program ends.
     HMODULE lib = LoadLibraryW(probe.c_str());
@@ -114,6 +103,64 @@ std::wstring BuildCommand(const std::wstring& folder, const std::wstring& entry,
     return command;
 }
 } // namespace
+
+std::vector<Subfolder> DistributionSubfolders(const std::wstring& folder) {
+    std::vector<Subfolder> found;
+    std::wstring pattern;
+    if (!Format520(pattern, L"%s*.*", {folder}))
+        return found;
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return found;
+    do {
+        if (IsDotEntry(fd.cFileName) || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        std::wstring ini;
+        if (!Format520(ini, L"%s\\%s\\BruxSetup.ini", {folder, fd.cFileName}))
+            continue;
+        found.push_back({fd.cFileName, FileExists(ini) ? ini : std::wstring()});
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+    return found;
+}
+
+std::wstring ProbePath(const std::wstring& folder, const std::wstring& entry) {
+    std::wstring probe;
+    if (!Format520(probe, L"%s\\%s\\IsSupported.dll", {folder, entry}))
+        return std::wstring();
+    return probe;
+}
+
+void ReadPackageRecord(const std::wstring& folder, const std::wstring& entry,
+                       const std::wstring& ini, PackageInfo& r, RecordReading* reading) {
+    auto read = [&](const wchar_t* section, const wchar_t* key) {
+        std::wstring value;
+        if (!ReadIniValue(ini, section, key, value) && reading)
+            reading->CutKeys.push_back(std::wstring(section) + L"/" + key);
+        return value;
+    };
+    CopyField(r.IniPath, ini);
+    CopyField(r.Name, read(L"Software", L"name"));
+    CopyField(r.Version, read(L"Software", L"version"));
+    CopyField(r.LauncherPath, read(L"LauncherInfo", L"Path"));
+    CopyField(r.Icon, read(L"LauncherInfo", L"Icon"));
+    CopyField(r.ExecuteName, read(L"LauncherInfo", L"ExecuteName"));
+    std::wstring run;
+    bool runComplete = ReadIniValue(ini, L"InstallInfo", L"SilentInstallRun", run);
+    if (reading) {
+        reading->SilentInstallRun = run;
+        if (!runComplete)
+            reading->CutKeys.push_back(L"InstallInfo/SilentInstallRun");
+    }
+    CopyField(r.Command, BuildCommand(folder, entry, run, runComplete));
+    CopyField(r.FolderName, entry);
+    CopyField(r.Version1RegistryPath, read(L"InstallInfo", L"Version1RegistryPath"));
+}
+
+bool ClaimsLauncher(const PackageInfo& r) {
+    return !wcscmp(r.Name, LauncherPackageName) || !wcscmp(r.LauncherPath, LauncherPackageName);
+}
 
 namespace engine_state {
 std::wstring& CataloguedLauncherFolder() {
@@ -164,6 +211,31 @@ bool IsSilentSwitch(const std::wstring& argument) {
            (argument[1] == L's' || argument[1] == L'S');
 }
 
+std::vector<bool> CatalogueSelection(const std::vector<PackageInfo>& found, size_t* launcherIndex) {
+    size_t byName = std::wstring::npos, byPath = std::wstring::npos;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (byName == std::wstring::npos && !wcscmp(found[i].Name, LauncherPackageName))
+            byName = i;
+        if (byPath == std::wstring::npos && !wcscmp(found[i].LauncherPath, LauncherPackageName))
+            byPath = i;
+    }
+    const size_t launcher = byName != std::wstring::npos ? byName : byPath;
+    if (launcherIndex)
+        *launcherIndex = launcher;
+    // Ten records at most, in enumeration order; the launcher is always one of them, in the
+    // last place when it comes later.
+    const size_t room = static_cast<size_t>(MaxPackages);
+    const bool launcherLate = launcher != std::wstring::npos && launcher >= room;
+    std::vector<bool> kept(found.size(), false);
+    size_t used = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        kept[i] = i == launcher || used < (launcherLate ? room - 1 : room);
+        if (kept[i])
+            ++used;
+    }
+    return kept;
+}
+
 void SetupHelper::FindPackages() {
     delete[] Packages;
     Packages = new PackageInfo[MaxPackages]();
@@ -174,39 +246,17 @@ void SetupHelper::FindPackages() {
     leftOut.clear();
     const std::wstring folder = ExecutableFolder();
     std::vector<PackageInfo> found;
-    size_t byName = std::wstring::npos, byPath = std::wstring::npos;
     ForEachPackageFolder([&](const std::wstring& entry, const std::wstring& ini) {
         if (!ProbeSaysSupported(folder, entry))
             return true;
         found.emplace_back();
-        PackageInfo& r = found.back();
-        CopyField(r.IniPath, ini);
-        CopyField(r.Name, ReadIniText(ini, L"Software", L"name"));
-        CopyField(r.Version, ReadIniText(ini, L"Software", L"version"));
-        CopyField(r.LauncherPath, ReadIniText(ini, L"LauncherInfo", L"Path"));
-        CopyField(r.Icon, ReadIniText(ini, L"LauncherInfo", L"Icon"));
-        CopyField(r.ExecuteName, ReadIniText(ini, L"LauncherInfo", L"ExecuteName"));
-        std::wstring run;
-        bool runComplete = ReadIniValue(ini, L"InstallInfo", L"SilentInstallRun", run);
-        CopyField(r.Command, BuildCommand(folder, entry, run, runComplete));
-        CopyField(r.FolderName, entry);
-        CopyField(r.Version1RegistryPath,
-                  ReadIniText(ini, L"InstallInfo", L"Version1RegistryPath"));
-        if (byName == std::wstring::npos && !wcscmp(r.Name, LauncherPackageName))
-            byName = found.size() - 1;
-        if (byPath == std::wstring::npos && !wcscmp(r.LauncherPath, LauncherPackageName))
-            byPath = found.size() - 1;
+        ReadPackageRecord(folder, entry, ini, found.back());
         return true;
     });
-    const size_t launcher = byName != std::wstring::npos ? byName : byPath;
-    // Ten records at most, in enumeration order; the launcher is always one of them, in the
-    // last place when it comes later.
-    const size_t room = static_cast<size_t>(MaxPackages);
-    const bool launcherLate = launcher != std::wstring::npos && launcher >= room;
+    size_t launcher = std::wstring::npos;
+    const std::vector<bool> kept = CatalogueSelection(found, &launcher);
     for (size_t i = 0; i < found.size(); ++i) {
-        const size_t used = static_cast<size_t>(PackageCount);
-        const bool keep = i == launcher || used < (launcherLate ? room - 1 : room);
-        if (!keep) {
+        if (!kept[i]) {
             leftOut.push_back(found[i].FolderName);
             continue;
         }
