@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "app/DistributionCheck.h"
 #include "app/DllSearch.h"
 #include "app/Layout.h"
 #include "app/RunLog.h"
@@ -53,6 +54,15 @@ struct StartupWork {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
+    // A probe library of the distribution check, alone in this process.
+    if (IsProbeChild())
+        return RunProbeChild();
+    // The check installs nothing, so it needs no turn of its own.
+    if (IsCheckCourse()) {
+        StartRunLog();
+        ComApartment com;
+        return RunDistributionCheck(SetupHelper::ExecutableFolder());
+    }
     const bool silent = IsSilentCourse();
     // One installer per machine: a second one changes nothing, not even a log.
     SingleInstance running;

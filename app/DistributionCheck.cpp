@@ -1,0 +1,595 @@
+#include "app/DistributionCheck.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+
+#include "imaging/PngManager.h"
+#include "multilang/Catalogue.h"
+#include "multilang/LanguageChoice.h"
+#include "platform/Handles.h"
+#include "platform/Log.h"
+#include "platform/SysUtils.h"
+#include "platform/TBitmap.h"
+#include "probe/DriverService.h"
+#include "probe/ProbeUtil.h"
+#include "probe/Requirements.h"
+#include "setup/Catalogue.h"
+#include "setup/IniFile.h"
+#include "setup/InstalledTest.h"
+#include "setup/PackageDone.h"
+#include "setup/SetupHelper.h"
+
+const FindingKind FindingKinds[] = {
+    {L"package-taken", false},
+    {L"package-left-out", false},
+    {L"no-description", false},
+    {L"probe-missing", true},
+    {L"probe-not-loaded", true},
+    {L"probe-no-export", true},
+    {L"probe-crashed", true},
+    {L"probe-hung", true},
+    {L"requirement-bad", true},
+    {L"value-cut", true},
+    {L"not-utf16", true},
+    {L"setup-no-exe", true},
+    {L"setup-missing", true},
+    {L"value-too-long", true},
+    {L"installed-test-unusable", true},
+    {L"catalogue-full", true},
+    {L"launcher-twice", true},
+    {L"launcher-missing", false},
+    {L"launcher-incomplete", true},
+    {L"installer-description-missing", true},
+    {L"installer-version-bad", true},
+    {L"driver-service-bad", true},
+    {L"png-library-bad", true},
+    {L"skin-missing", true},
+    {L"skin-bad", true},
+    {L"language-library-bad", true},
+    {L"language-catalogue-bad", true},
+    {L"language-not-shipped", false},
+};
+const size_t FindingKindCount = sizeof FindingKinds / sizeof FindingKinds[0];
+
+namespace {
+
+// Every skin the main window and the restart prompt load.
+const wchar_t* const SkinFiles[] = {
+    L"Resource\\Background\\background.png",
+    L"Resource\\Button\\button_n.png",
+    L"Resource\\Button\\button_d.png",
+    L"Resource\\Button\\button_o.png",
+    L"Resource\\Button\\button_un.png",
+    L"Resource\\Button\\x_n.png",
+    L"Resource\\Button\\x_d.png",
+    L"Resource\\Button\\x_o.png",
+    L"Resource\\Button\\x_un.png",
+    L"Resource\\Button\\hide_n.png",
+    L"Resource\\Button\\hide_d.png",
+    L"Resource\\Button\\hide_o.png",
+    L"Resource\\Button\\hide_un.png",
+    L"Resource\\Progress Bar\\progress_bar_n.png",
+    L"Resource\\Progress Bar\\progress_left_n.png",
+    L"Resource\\Progress Bar\\progress_middle_n.png",
+    L"Resource\\Progress Bar\\progress_right_n.png",
+    L"Resource\\Dialog\\Background\\background.png",
+    L"Resource\\Dialog\\Button\\button_n.png",
+    L"Resource\\Dialog\\Button\\button_d.png",
+    L"Resource\\Dialog\\Button\\button_o.png",
+    L"Resource\\Dialog\\Button\\button_un.png",
+    L"Resource\\Dialog\\Button\\restart_later_n.png",
+    L"Resource\\Dialog\\Button\\restart_later_d.png",
+    L"Resource\\Dialog\\Button\\restart_later_o.png",
+    L"Resource\\Dialog\\Button\\restart_later_un.png",
+    L"Resource\\Dialog\\Button\\restart_later_d_n.png",
+    L"Resource\\Dialog\\Button\\restart_later_d_d.png",
+    L"Resource\\Dialog\\Button\\restart_later_d_o.png",
+    L"Resource\\Dialog\\Button\\restart_later_d_un.png",
+};
+
+// Exit codes of the probe child; anything else means the library ended the process.
+constexpr DWORD CHILD_ANSWERED = 0x52000;
+constexpr DWORD CHILD_EXPORTS = 0x51000;
+constexpr DWORD CHILD_NOT_LOADED = 0x53000;
+constexpr DWORD CHILD_NO_EXPORT = 0x54000;
+constexpr DWORD CHILD_MASK = 0xFFFFF000;
+constexpr int MaxExportNames = 8;
+
+bool IsSwitch(const std::wstring& arg, const wchar_t* name) {
+    if (arg.size() < 2 || (arg[0] != L'-' && arg[0] != L'/'))
+        return false;
+    return CompareStringOrdinal(arg.c_str() + 1, -1, name, -1, TRUE) == CSTR_EQUAL;
+}
+
+std::wstring Hex(DWORD value) {
+    wchar_t buf[16];
+    swprintf(buf, 16, L"0x%08X", static_cast<unsigned>(value));
+    return buf;
+}
+
+bool IsFile(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ReadAll(const std::wstring& path, bool& ok) {
+    std::string data;
+    UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    ok = f && GetFileSizeEx(f.get(), &size) && size.QuadPart < (16 << 20);
+    if (!ok)
+        return data;
+    data.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    ok = data.empty() || (ReadFile(f.get(), &data[0], static_cast<DWORD>(data.size()), &got,
+                                   nullptr) &&
+                          got == data.size());
+    return data;
+}
+
+class Check {
+public:
+    explicit Check(const std::wstring& folder) : folder_(folder) {}
+    int Run();
+
+private:
+    void Report(const wchar_t* id, const std::wstring& where, const std::wstring& detail);
+    void CheckEncoding(const std::wstring& file, const std::wstring& where);
+    ChildAnswer Child(const std::wstring& library, const std::vector<std::string>& names = {}) {
+        return RunLibraryInChild(ParamStr(0), library, names, PROBE_TIME_LIMIT_MS);
+    }
+    // Exports test of a library the run loads in process: false (and a finding) when it is
+    // missing, does not load or lacks one of the names.
+    bool CheckLibrary(const wchar_t* id, const std::wstring& path, const std::wstring& where,
+                      const std::vector<std::string>& names);
+    void CheckInstaller();
+    void CheckPackages();
+    void CheckPackage(const PackageInfo& r, const RecordReading& reading);
+    void CheckLauncher(const PackageInfo& r);
+    void CheckSkins();
+    void CheckLanguages();
+
+    std::wstring folder_;
+    int problems_ = 0;
+    int notes_ = 0;
+};
+
+void Check::Report(const wchar_t* id, const std::wstring& where, const std::wstring& detail) {
+    const FindingKind* kind = nullptr;
+    for (size_t i = 0; i < FindingKindCount; ++i)
+        if (!wcscmp(FindingKinds[i].Id, id))
+            kind = &FindingKinds[i];
+    bool problem = !kind || kind->Problem;
+    (problem ? problems_ : notes_)++;
+    Log::Write(std::wstring(L"check: ") + (problem ? L"problem " : L"note ") + id + L" " +
+               where + L": " + detail);
+}
+
+void Check::CheckEncoding(const std::wstring& file, const std::wstring& where) {
+    bool ok = false;
+    std::string data = ReadAll(file, ok);
+    if (!ok || (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
+                static_cast<unsigned char>(data[1]) == 0xFE))
+        return;
+    auto odd = std::find_if(data.begin(), data.end(), [](char c) {
+        return c == 0 || static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (odd == data.end())
+        return;
+    bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, data.data(),
+                                    static_cast<int>(data.size()), nullptr, 0) > 0;
+    Report(L"not-utf16", where,
+           std::wstring(L"holds non-ASCII text but is not UTF-16LE with a byte-order mark") +
+               (utf8 ? L" (it reads as UTF-8)" : L"") +
+               L"; characters the ANSI code page lacks turn into \"?\"");
+}
+
+bool Check::CheckLibrary(const wchar_t* id, const std::wstring& path, const std::wstring& where,
+                         const std::vector<std::string>& names) {
+    if (!IsFile(path)) {
+        Report(id, where, L"missing");
+        return false;
+    }
+    ChildAnswer a = Child(path, names);
+    switch (a.Result) {
+    case ChildAnswer::Exports: {
+        std::wstring missing;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!(a.Value & (1u << i)))
+                missing += (missing.empty() ? L"" : L", ") +
+                           std::wstring(names[i].begin(), names[i].end());
+        if (missing.empty())
+            return true;
+        Report(id, where, L"lacks the export " + missing);
+        return false;
+    }
+    case ChildAnswer::NotLoaded:
+        Report(id, where, L"does not load: " + Log::ErrorText(a.Error));
+        return false;
+    case ChildAnswer::Hung:
+        Report(id, where, L"loading it did not end within 10 s");
+        return false;
+    default:
+        Report(id, where, L"loading it ended the process with " + Hex(a.ExitCode));
+        return false;
+    }
+}
+
+void Check::CheckInstaller() {
+    const std::wstring ini = folder_ + L"BruxSetup.ini";
+    if (!IsFile(ini)) {
+        Report(L"installer-description-missing", L"BruxSetup.ini",
+               L"missing: a run writes no installer key and fails");
+    } else {
+        bool ok = false;
+        ReadAll(ini, ok);
+        if (!ok)
+            Report(L"installer-description-missing", L"BruxSetup.ini", L"cannot be read");
+        CheckEncoding(ini, L"BruxSetup.ini");
+        std::wstring version;
+        bool complete = ReadIniValue(ini, L"Software", L"version", version);
+        if (!complete || !IsKeyComponent(version))
+            Report(L"installer-version-bad", L"BruxSetup.ini",
+                   L"[Software] version \"" + version +
+                       L"\" cannot name a registry key (empty, cut or holding \"\\\")");
+    }
+
+    // The driver service, as the support library beside the installer would make it.
+    const std::wstring name =
+        probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"ServiceName"));
+    const std::wstring display =
+        probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"DisplayName"));
+    const std::wstring file =
+        probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"DriverFile"));
+    const std::wstring library = folder_ + L"IsSupported.dll";
+    if (name.empty() && file.empty()) {
+        if (!IsFile(library))
+            Report(L"no-description", L"IsSupported.dll",
+                   L"no support library beside the installer and no [DriverService]");
+        return;
+    }
+    if (name.empty() || name.size() > 256 || name.find_first_of(L"\\/") != std::wstring::npos)
+        Report(L"driver-service-bad", L"BruxSetup.ini",
+               L"[DriverService] ServiceName \"" + name +
+                   L"\" is empty, longer than 256 characters or holds \"\\\" or \"/\"");
+    if (display.size() > 256)
+        Report(L"driver-service-bad", L"BruxSetup.ini",
+               L"[DriverService] DisplayName is longer than 256 characters");
+    if (!probe::IsKitRelativePath(file))
+        Report(L"driver-service-bad", L"BruxSetup.ini",
+               L"[DriverService] DriverFile \"" + file +
+                   L"\" is not a path below the distribution folder");
+    else if (!IsFile(folder_ + file))
+        Report(L"driver-service-bad", file, L"the driver file [DriverService] names is missing");
+    CheckLibrary(L"driver-service-bad", library, L"IsSupported.dll", {"InstallDriverService"});
+}
+
+void Check::CheckPackages() {
+    struct Suitable {
+        PackageInfo Record;
+        RecordReading Reading;
+    };
+    std::vector<Suitable> suitable;
+    for (const Subfolder& sub : DistributionSubfolders(folder_)) {
+        const std::wstring& entry = sub.Name;
+        if (sub.IniPath.empty()) {
+            Report(L"no-description", entry, L"no BruxSetup.ini: not a package");
+            continue;
+        }
+        CheckEncoding(sub.IniPath, entry + L"\\BruxSetup.ini");
+        const std::wstring probePath = ProbePath(folder_, entry);
+        if (probePath.empty() || !IsFile(probePath)) {
+            Report(L"probe-missing", entry, L"no IsSupported.dll: a run leaves the package out");
+            continue;
+        }
+        // Requirements our own probe reads; a value it cannot read refuses everywhere.
+        std::wstring arch = probe::ReadIniString(sub.IniPath, probe::kRequirementsSection,
+                                                 L"Architecture");
+        std::wstring minimum = probe::ReadIniString(sub.IniPath, probe::kRequirementsSection,
+                                                    L"MinWindowsVersion");
+        probe::WindowsVersion parsed;
+        if (!probe::Trim(minimum).empty() && !probe::ParseVersion(minimum, &parsed))
+            Report(L"requirement-bad", entry,
+                   L"[SupportRequirements] MinWindowsVersion \"" + minimum +
+                       L"\" is not major[.minor[.build]]: our probe refuses on every computer");
+        if (!probe::Trim(arch).empty() &&
+            !probe::ArchitectureAllowed(arch, probe::Architecture::X86) &&
+            !probe::ArchitectureAllowed(arch, probe::Architecture::X64) &&
+            !probe::ArchitectureAllowed(arch, probe::Architecture::Arm64))
+            Report(L"requirement-bad", entry,
+                   L"[SupportRequirements] Architecture \"" + arch +
+                       L"\" names none of x86, x64, arm64, any: our probe refuses on every "
+                       L"computer");
+
+        ChildAnswer a = Child(probePath);
+        switch (a.Result) {
+        case ChildAnswer::Answered:
+            break;
+        case ChildAnswer::NotLoaded:
+            Report(L"probe-not-loaded", entry,
+                   L"IsSupported.dll does not load (" + Log::ErrorText(a.Error) +
+                       L"): a run leaves the package out");
+            continue;
+        case ChildAnswer::NoExport:
+            Report(L"probe-no-export", entry,
+                   L"IsSupported.dll lacks the export IsSupported: a run leaves the package out");
+            continue;
+        case ChildAnswer::Hung:
+            Report(L"probe-hung", entry,
+                   L"IsSupported did not answer within 10 s: a run would wait for ever");
+            continue;
+        default:
+            Report(L"probe-crashed", entry,
+                   L"IsSupported ended its process with " + Hex(a.ExitCode) +
+                       (a.ExitCode == 3 ? L" (abort: an exception left the library)" : L"") +
+                       L": in a run it would end the installer");
+            continue;
+        }
+        if (a.Value == 0) {
+            Report(L"package-left-out", entry, L"its probe says this computer does not suit it");
+            continue;
+        }
+        Suitable s{};
+        ReadPackageRecord(folder_, entry, sub.IniPath, s.Record, &s.Reading);
+        suitable.push_back(std::move(s));
+    }
+
+    std::vector<const Suitable*> launchers;
+    for (size_t i = 0; i < suitable.size(); ++i) {
+        const Suitable& s = suitable[i];
+        if (static_cast<int>(i) >= MaxPackages) {
+            Report(L"catalogue-full", s.Record.FolderName,
+                   L"suitable package number " + DecimalText(static_cast<int>(i) + 1) +
+                       L": the catalogue holds " + DecimalText(MaxPackages) +
+                       L", a run leaves it out");
+            continue;
+        }
+        CheckPackage(s.Record, s.Reading);
+        if (ClaimsLauncher(s.Record))
+            launchers.push_back(&s);
+    }
+    if (launchers.empty())
+        Report(L"launcher-missing", L"catalogue",
+               L"no package is the launcher: a run deploys no launcher and makes no shortcut");
+    for (size_t i = 1; i < launchers.size(); ++i)
+        Report(L"launcher-twice", launchers[i]->Record.FolderName,
+               L"claims the launcher as well as " + std::wstring(launchers[0]->Record.FolderName) +
+                   L", which a run takes");
+    if (!launchers.empty())
+        CheckLauncher(launchers[0]->Record);
+}
+
+void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
+    const std::wstring entry = r.FolderName;
+    for (const std::wstring& key : reading.CutKeys)
+        Report(L"value-cut", entry,
+               L"[" + key.substr(0, key.find(L'/')) + L"] " + key.substr(key.find(L'/') + 1) +
+                   L" has " + DecimalText(static_cast<int>(MAX_TEXT_LENGTH)) +
+                   L" characters or more and arrives cut");
+    const bool launcher = ClaimsLauncher(r);
+    std::wstring command = L"deployed by copying";
+    if (!launcher) {
+        const std::wstring& run = reading.SilentInstallRun;
+        std::wstring program, arguments;
+        if (r.Command[0] && SplitSetupCommand(r.Command, program, arguments)) {
+            command = program + arguments;
+            if (!IsFile(program))
+                Report(L"setup-missing", entry,
+                       L"SilentInstallRun names " + program + L", which does not exist");
+        } else if (run.find(L".exe") == std::wstring::npos) {
+            Report(L"setup-no-exe", entry,
+                   L"SilentInstallRun \"" + run + L"\" holds no \".exe\": a run cannot start it");
+        } else if (reading.CutKeys.empty() ||
+                   std::find(reading.CutKeys.begin(), reading.CutKeys.end(),
+                             L"InstallInfo/SilentInstallRun") == reading.CutKeys.end()) {
+            Report(L"value-too-long", entry,
+                   L"the setup's command line does not fit " +
+                       DecimalText(PATH_BUFFER_UNITS) + L" units");
+        }
+    }
+    std::wstring test;
+    switch (PackageInstalledState(r)) {
+    case InstalledState::Installed:
+        test = L"installed";
+        break;
+    case InstalledState::NotInstalled:
+        test = L"not installed";
+        break;
+    case InstalledState::Unusable:
+        test = L"unusable";
+        Report(L"installed-test-unusable", entry,
+               L"Version1RegistryPath \"" + std::wstring(r.Version1RegistryPath) +
+                   L"\" and version \"" + r.Version +
+                   L"\" make no key or folder to test: a run fails the package");
+        break;
+    }
+    if (!launcher && !LauncherEntryUsable(r.IniPath))
+        Report(L"value-too-long", entry,
+               L"its launcher INI entry cannot be built (a value cut or the link longer than " +
+                   DecimalText(static_cast<int>(MAX_TEXT_LENGTH)) + L" characters)");
+    const std::wstring where = !wcscmp(r.Name, ServerPackageName)
+                                   ? ServerTestFolder(r.Version1RegistryPath)
+                                   : L"HKLM\\" + InstalledTestKey(r.Version1RegistryPath,
+                                                                  r.Version);
+    Report(L"package-taken", entry,
+           L"\"" + std::wstring(r.Name) + L"\" " + r.Version + L", " + command +
+               L"; installed test " + where + L": " + test);
+}
+
+void Check::CheckLauncher(const PackageInfo& r) {
+    const std::wstring source = folder_ + r.FolderName + L"\\";
+    for (const std::wstring& file : {std::wstring(r.ExecuteName), std::wstring(UninstallerFileName)})
+        if (file.empty() || !IsFile(source + file))
+            Report(L"launcher-incomplete", r.FolderName,
+                   L"the launcher package lacks " + (file.empty() ? L"its ExecuteName" : file) +
+                       L": its deployment fails");
+}
+
+void Check::CheckSkins() {
+    if (!CheckLibrary(L"png-library-bad", folder_ + L"pngio.dll", L"pngio.dll",
+                      {"ReadPngEx", "FreePngData"}))
+        return;
+    for (const wchar_t* skin : SkinFiles) {
+        const std::wstring path = folder_ + skin;
+        if (!IsFile(path)) {
+            Report(L"skin-missing", skin, L"missing: the window cannot be built");
+            continue;
+        }
+        TBitmap bitmap;
+        std::wstring why;
+        try {
+            LoadPngFile(path, &bitmap);
+        } catch (const Exception& e) {
+            why = e.Message();
+        }
+        if (why.empty() && bitmap.Empty())
+            why = L"does not decode as a PNG picture";
+        if (!why.empty())
+            Report(L"skin-bad", skin, why);
+    }
+}
+
+void Check::CheckLanguages() {
+    const std::wstring lang = folder_ + L"LangFiles\\";
+    CheckLibrary(L"language-library-bad", lang + L"BrMultiLang.dll", L"LangFiles\\BrMultiLang.dll",
+                 {"BrTranslateStr", "BrGetLangName"});
+    std::vector<std::wstring> tags;
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((lang + L"*.mo").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                continue;
+            std::wstring name = fd.cFileName;
+            Catalogue catalogue;
+            if (!catalogue.LoadFile(lang + name))
+                Report(L"language-catalogue-bad", L"LangFiles\\" + name,
+                       L"does not load as a compiled catalogue: that language shows English");
+            tags.push_back(name.substr(0, name.size() - 3));
+        } while (FindNextFileW(find, &fd));
+        FindClose(find);
+    }
+    const std::wstring setting = lang + kSettingFile;
+    if (IsFile(setting)) {
+        CheckEncoding(setting, L"LangFiles\\Language.ini");
+        std::wstring value = ReadIniText(setting, L"Language", L"Name");
+        std::wstring tag = NormalizeTag(value);
+        if (!value.empty() && tag != L"en" &&
+            std::none_of(tags.begin(), tags.end(), [&](const std::wstring& t) {
+                return CompareStringOrdinal(t.c_str(), -1, tag.c_str(), -1, TRUE) == CSTR_EQUAL;
+            }))
+            Report(L"language-not-shipped", L"LangFiles\\Language.ini",
+                   L"names \"" + value + L"\", for which no catalogue is shipped: English");
+    }
+}
+
+int Check::Run() {
+    Log::Write(L"check: distribution folder " + folder_);
+    CheckInstaller();
+    CheckSkins();
+    CheckLanguages();
+    CheckPackages();
+    const int code = problems_ ? CHECK_PROBLEMS : 0;
+    Log::Write(L"check: result: " + DecimalText(problems_) + L" problems, " +
+               DecimalText(notes_) + L" notes; exit code " + DecimalText(code));
+    return code;
+}
+
+LONG WINAPI EndWithExceptionCode(EXCEPTION_POINTERS* info) {
+    TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
+bool IsCheckCourse() {
+    return IsSwitch(ParamStr(1), L"check");
+}
+
+int RunDistributionCheck(const std::wstring& folder) {
+    return Check(folder).Run();
+}
+
+bool IsProbeChild() {
+    return ParamStr(1) == L"-probe-child";
+}
+
+int RunProbeChild() {
+    // No error box and no debugger: a fault ends this process with its exception code.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(EndWithExceptionCode);
+    const std::wstring mode = ParamStr(2);
+    const std::wstring library = ParamStr(3);
+    HMODULE module = LoadLibraryW(library.c_str());
+    if (!module)
+        return static_cast<int>(CHILD_NOT_LOADED | (GetLastError() & 0xFFF));
+    if (mode == L"exports") {
+        unsigned found = 0;
+        for (int i = 0; i < MaxExportNames && !ParamStr(4 + i).empty(); ++i) {
+            std::wstring w = ParamStr(4 + i);
+            std::string name(w.begin(), w.end());
+            if (GetProcAddress(module, name.c_str()))
+                found |= 1u << i;
+        }
+        return static_cast<int>(CHILD_EXPORTS | found);
+    }
+    typedef unsigned char(__stdcall * IsSupportedFn)();
+    auto isSupported = reinterpret_cast<IsSupportedFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "IsSupported")));
+    if (!isSupported)
+        return static_cast<int>(CHILD_NO_EXPORT);
+    return static_cast<int>(CHILD_ANSWERED | isSupported());
+}
+
+ChildAnswer RunLibraryInChild(const std::wstring& exe, const std::wstring& library,
+                              const std::vector<std::string>& names, DWORD timeLimitMs) {
+    ChildAnswer answer{ChildAnswer::NotStarted};
+    std::wstring line = L"\"" + exe + L"\" -probe-child " + (names.empty() ? L"call" : L"exports") +
+                        L" \"" + library + L"\"";
+    for (const std::string& n : names)
+        line += L" " + std::wstring(n.begin(), n.end());
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi)) {
+        answer.Error = GetLastError();
+        return answer;
+    }
+    UniqueHandle process(pi.hProcess);
+    UniqueHandle thread(pi.hThread);
+    if (WaitForSingleObject(process.get(), timeLimitMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), 5000);
+        answer.Result = ChildAnswer::Hung;
+        return answer;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    answer.ExitCode = code;
+    switch (code & CHILD_MASK) {
+    case CHILD_ANSWERED:
+        answer.Result = ChildAnswer::Answered;
+        answer.Value = code & 0xFF;
+        break;
+    case CHILD_EXPORTS:
+        answer.Result = ChildAnswer::Exports;
+        answer.Value = code & 0xFF;
+        break;
+    case CHILD_NOT_LOADED:
+        answer.Result = ChildAnswer::NotLoaded;
+        answer.Error = code & 0xFFF;
+        break;
+    case CHILD_NO_EXPORT:
+        answer.Result = ChildAnswer::NoExport;
+        break;
+    default:
+        answer.Result = ChildAnswer::Crashed;
+        break;
+    }
+    return answer;
+}
