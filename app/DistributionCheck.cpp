@@ -123,9 +123,9 @@ std::string ReadAll(const std::wstring& path, bool& ok) {
         return data;
     data.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    ok = data.empty() || (ReadFile(f.get(), &data[0], static_cast<DWORD>(data.size()), &got,
-                                   nullptr) &&
-                          got == data.size());
+    ok = data.empty() ||
+         (ReadFile(f.get(), &data[0], static_cast<DWORD>(data.size()), &got, nullptr) &&
+          got == data.size());
     return data;
 }
 
@@ -163,8 +163,8 @@ void Check::Report(const wchar_t* id, const std::wstring& where, const std::wstr
             kind = &FindingKinds[i];
     bool problem = !kind || kind->Problem;
     (problem ? problems_ : notes_)++;
-    Log::Write(std::wstring(L"check: ") + (problem ? L"problem " : L"note ") + id + L" " +
-               where + L": " + detail);
+    Log::Write(std::wstring(L"check: ") + (problem ? L"problem " : L"note ") + id + L" " + where +
+               L": " + detail);
 }
 
 void Check::CheckEncoding(const std::wstring& file, const std::wstring& where) {
@@ -173,9 +173,8 @@ void Check::CheckEncoding(const std::wstring& file, const std::wstring& where) {
     if (!ok || (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
                 static_cast<unsigned char>(data[1]) == 0xFE))
         return;
-    auto odd = std::find_if(data.begin(), data.end(), [](char c) {
-        return c == 0 || static_cast<unsigned char>(c) >= 0x80;
-    });
+    auto odd = std::find_if(data.begin(), data.end(),
+                            [](char c) { return c == 0 || static_cast<unsigned char>(c) >= 0x80; });
     if (odd == data.end())
         return;
     bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, data.data(),
@@ -285,10 +284,10 @@ void Check::CheckPackages() {
             continue;
         }
         // Requirements our own probe reads; a value it cannot read refuses everywhere.
-        std::wstring arch = probe::ReadIniString(sub.IniPath, probe::kRequirementsSection,
-                                                 L"Architecture");
-        std::wstring minimum = probe::ReadIniString(sub.IniPath, probe::kRequirementsSection,
-                                                    L"MinWindowsVersion");
+        std::wstring arch =
+            probe::ReadIniString(sub.IniPath, probe::kRequirementsSection, L"Architecture");
+        std::wstring minimum =
+            probe::ReadIniString(sub.IniPath, probe::kRequirementsSection, L"MinWindowsVersion");
         probe::WindowsVersion parsed;
         if (!probe::Trim(minimum).empty() && !probe::ParseVersion(minimum, &parsed))
             Report(L"requirement-bad", entry,
@@ -385,8 +384,8 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
                    std::find(reading.CutKeys.begin(), reading.CutKeys.end(),
                              L"InstallInfo/SilentInstallRun") == reading.CutKeys.end()) {
             Report(L"value-too-long", entry,
-                   L"the setup's command line does not fit " +
-                       DecimalText(PATH_BUFFER_UNITS) + L" units");
+                   L"the setup's command line does not fit " + DecimalText(PATH_BUFFER_UNITS) +
+                       L" units");
         }
     }
     std::wstring test;
@@ -409,10 +408,10 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
         Report(L"value-too-long", entry,
                L"its launcher INI entry cannot be built (a value cut or the link longer than " +
                    DecimalText(static_cast<int>(MAX_TEXT_LENGTH)) + L" characters)");
-    const std::wstring where = !wcscmp(r.Name, ServerPackageName)
-                                   ? ServerTestFolder(r.Version1RegistryPath)
-                                   : L"HKLM\\" + InstalledTestKey(r.Version1RegistryPath,
-                                                                  r.Version);
+    const std::wstring where =
+        !wcscmp(r.Name, ServerPackageName)
+            ? ServerTestFolder(r.Version1RegistryPath)
+            : L"HKLM\\" + InstalledTestKey(r.Version1RegistryPath, r.Version);
     Report(L"package-taken", entry,
            L"\"" + std::wstring(r.Name) + L"\" " + r.Version + L", " + command +
                L"; installed test " + where + L": " + test);
@@ -420,7 +419,8 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
 
 void Check::CheckLauncher(const PackageInfo& r) {
     const std::wstring source = folder_ + r.FolderName + L"\\";
-    for (const std::wstring& file : {std::wstring(r.ExecuteName), std::wstring(UninstallerFileName)})
+    for (const std::wstring& file :
+         {std::wstring(r.ExecuteName), std::wstring(UninstallerFileName)})
         if (file.empty() || !IsFile(source + file))
             Report(L"launcher-incomplete", r.FolderName,
                    L"the launcher package lacks " + (file.empty() ? L"its ExecuteName" : file) +
@@ -492,8 +492,8 @@ int Check::Run() {
     CheckLanguages();
     CheckPackages();
     const int code = problems_ ? CHECK_PROBLEMS : 0;
-    Log::Write(L"check: result: " + DecimalText(problems_) + L" problems, " +
-               DecimalText(notes_) + L" notes; exit code " + DecimalText(code));
+    Log::Write(L"check: result: " + DecimalText(problems_) + L" problems, " + DecimalText(notes_) +
+               L" notes; exit code " + DecimalText(code));
     return code;
 }
 

@@ -43,5 +43,4 @@ bool ClaimsLauncher(const PackageInfo& record);
 
 // Splits a record's Command ("/c " + quoted program + arguments) into the program's full path
 // and its arguments, as the run does before it starts the program.
-bool SplitSetupCommand(const std::wstring& command, std::wstring& program,
-                       std::wstring& arguments);
+bool SplitSetupCommand(const std::wstring& command, std::wstring& program, std::wstring& arguments);
