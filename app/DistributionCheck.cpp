@@ -377,7 +377,7 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
             if (!IsFile(program))
                 Report(L"setup-missing", entry,
                        L"SilentInstallRun names " + program + L", which does not exist");
-        } else if (run.find(L".exe") == std::wstring::npos) {
+        } else if (SetupProgramEnd(run) == std::wstring::npos) {
             Report(L"setup-no-exe", entry,
                    L"SilentInstallRun \"" + run + L"\" holds no \".exe\": a run cannot start it");
         } else if (reading.CutKeys.empty() ||

@@ -92,17 +92,22 @@ size_t FindExeSuffix(const std::wstring& text) {
 // holds no ".exe", was cut, or the command does not fit.
 std::wstring BuildCommand(const std::wstring& folder, const std::wstring& entry,
                           const std::wstring& run, bool runComplete) {
-    size_t exe = FindExeSuffix(run);
-    if (!runComplete || exe == std::wstring::npos)
+    size_t end = SetupProgramEnd(run);
+    if (!runComplete || end == std::wstring::npos)
         return std::wstring();
     std::wstring changed = run;
-    changed.insert(exe + 4, 1, L'"');
+    changed.insert(end, 1, L'"');
     std::wstring command;
     if (!Format520(command, L"/c \"%s\\%s\\%s", {folder, entry, changed}))
         return std::wstring();
     return command;
 }
 } // namespace
+
+size_t SetupProgramEnd(const std::wstring& run) {
+    size_t exe = FindExeSuffix(run);
+    return exe == std::wstring::npos ? exe : exe + 4;
+}
 
 std::vector<Subfolder> DistributionSubfolders(const std::wstring& folder) {
     std::vector<Subfolder> found;

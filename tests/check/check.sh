@@ -50,6 +50,18 @@ problems() { grep -a -o 'check: problem [a-z0-9-]* [^:]*' "$logs/$1.log" | sed '
 
 # The clean demo kit.
 kit=$(copy_kit "Check Kit")
+# What the check must leave alone (the prepared prefix may hold a driver service from other tests).
+keys() {
+    local k
+    for k in 'HKLM\Software\BRUX' 'HKLM\System\CurrentControlSet\Services\TidepointFilter' \
+        'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
+        wine reg query "$k" /s </dev/null 2>/dev/null | tr -d '\r'
+    done
+}
+wine sc delete TidepointFilter </dev/null >/dev/null 2>&1
+driver="$(drive_c)/windows/system32/drivers/TidepointFilter.sys"
+rm -f "$driver"
+before=$(keys)
 marker="$(drive_c)/marker"; touch "$marker"; sleep 1
 check "demo kit: exit code" "$(run_check "$kit" clean)" 0
 log="$logs/clean.log"
@@ -65,8 +77,8 @@ check_true "demo kit: the result line" grep -a -q 'check: result: 0 problems, .*
 check "demo kit: nothing written but the log" \
     "$(cd "$(drive_c)" && find . -newer "$marker" -type f ! -path './logs/*' ! -name exitcode.exe | sort | tr '\n' ' ')" ""
 check_true "demo kit: no install folder" test ! -e "$(pf32)/BRUX"
-check_true "demo kit: no driver service" bash -c "! wine reg query 'HKLM\\System\\CurrentControlSet\\Services\\TidepointFilter' </dev/null >/dev/null 2>&1"
-check_true "demo kit: no product keys" bash -c "! wine reg query 'HKLM\\Software\\BRUX' </dev/null >/dev/null 2>&1"
+check_true "demo kit: no registry key written (product keys, driver service, Uninstall)" test "$(keys)" = "$before"
+check_true "demo kit: no driver copied" test ! -e "$driver"
 
 # add_suitable KIT N: N more packages (copies of Viewer) whose probe says yes.
 add_suitable() {
@@ -127,4 +139,12 @@ for c in "${cases[@]}"; do
     fi
     rm -rf "$kit"
 done
+
+# Notes alone leave the exit code 0.
+kit=$(copy_kit "Notes Kit")
+rm -rf "$kit/Launcher"
+printf '[Language]\r\nName=xx\r\n' >"$kit/LangFiles/Language.ini"
+check "notes only: exit code" "$(run_check "$kit" notes)" 0
+check_true "notes only: no launcher noted" grep -a -q 'check: note launcher-missing' "$logs/notes.log"
+check_true "notes only: the language without a catalogue noted" grep -a -q 'check: note language-not-shipped' "$logs/notes.log"
 finish
