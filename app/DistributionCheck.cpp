@@ -4,6 +4,8 @@
 #include <cwctype>
 #include <map>
 
+#include "app/Layout.h"
+#include "app/TfrmWarning.h"
 #include "imaging/PngManager.h"
 #include "multilang/Catalogue.h"
 #include "multilang/LanguageChoice.h"
@@ -54,39 +56,6 @@ const size_t FindingKindCount = sizeof FindingKinds / sizeof FindingKinds[0];
 
 namespace {
 
-// Every skin the main window and the restart prompt load.
-const wchar_t* const SkinFiles[] = {
-    L"Resource\\Background\\background.png",
-    L"Resource\\Button\\button_n.png",
-    L"Resource\\Button\\button_d.png",
-    L"Resource\\Button\\button_o.png",
-    L"Resource\\Button\\button_un.png",
-    L"Resource\\Button\\x_n.png",
-    L"Resource\\Button\\x_d.png",
-    L"Resource\\Button\\x_o.png",
-    L"Resource\\Button\\x_un.png",
-    L"Resource\\Button\\hide_n.png",
-    L"Resource\\Button\\hide_d.png",
-    L"Resource\\Button\\hide_o.png",
-    L"Resource\\Button\\hide_un.png",
-    L"Resource\\Progress Bar\\progress_bar_n.png",
-    L"Resource\\Progress Bar\\progress_left_n.png",
-    L"Resource\\Progress Bar\\progress_middle_n.png",
-    L"Resource\\Progress Bar\\progress_right_n.png",
-    L"Resource\\Dialog\\Background\\background.png",
-    L"Resource\\Dialog\\Button\\button_n.png",
-    L"Resource\\Dialog\\Button\\button_d.png",
-    L"Resource\\Dialog\\Button\\button_o.png",
-    L"Resource\\Dialog\\Button\\button_un.png",
-    L"Resource\\Dialog\\Button\\restart_later_n.png",
-    L"Resource\\Dialog\\Button\\restart_later_d.png",
-    L"Resource\\Dialog\\Button\\restart_later_o.png",
-    L"Resource\\Dialog\\Button\\restart_later_un.png",
-    L"Resource\\Dialog\\Button\\restart_later_d_n.png",
-    L"Resource\\Dialog\\Button\\restart_later_d_d.png",
-    L"Resource\\Dialog\\Button\\restart_later_d_o.png",
-    L"Resource\\Dialog\\Button\\restart_later_d_un.png",
-};
 
 // Exit codes of the probe child; anything else means the library ended the process.
 constexpr DWORD CHILD_ANSWERED = 0x52000;
@@ -431,8 +400,14 @@ void Check::CheckSkins() {
     if (!CheckLibrary(L"png-library-bad", folder_ + L"pngio.dll", L"pngio.dll",
                       {"ReadPngEx", "FreePngData"}))
         return;
-    for (const wchar_t* skin : SkinFiles) {
-        const std::wstring path = folder_ + skin;
+    // The very lists the main window and the restart prompt load their skins from.
+    std::vector<std::wstring> skins = Layout::SkinFiles();
+    for (std::wstring& f : TfrmWarning::SkinFiles())
+        skins.push_back(std::move(f));
+    for (const std::wstring& path : skins) {
+        const std::wstring skin = path.compare(0, folder_.size(), folder_) == 0
+                                      ? path.substr(folder_.size())
+                                      : path;
         if (!IsFile(path)) {
             Report(L"skin-missing", skin, L"missing: the window cannot be built");
             continue;

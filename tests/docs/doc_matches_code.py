@@ -177,8 +177,6 @@ for here, _, files in os.walk(skin_root):
             rel = 'Resource\\' + os.path.relpath(full, skin_root).replace(os.sep, '\\')
             committed.add((rel, png_size(full)))
 compare('skins (committed files and sizes)', {(plain(r[0]), plain(r[1])) for r in doc['skins']}, committed)
-check_list = set(unescape(s) for s in re.findall(r'L"(Resource\\\\[^"]+\.png)"', read('app/DistributionCheck.cpp')))
-compare('skins (the list -check verifies)', {plain(r[0]) for r in doc['skins']}, check_list)
 
 # Findings of -check: names and kinds as the code has them, and every problem provoked by the test.
 code_kinds = set(re.findall(r'\{L"([a-z0-9-]+)", (true|false)\}', read('app/DistributionCheck.cpp')))

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The files the real installer opens in its distribution folder, seen through Wine's file
-# tracing during a silent run on the demo kit without packages (German, so a catalogue is read),
-# are exactly those that docs/distribution.md lists.
+# tracing while it starts on the demo kit without packages and shows its window (German, so a
+# catalogue is read), are exactly those that docs/distribution.md lists.
 source "$TP_SOURCE_DIR/tests/e2e/lib.sh"
+own_display
 fresh_prefix docfiles
 kit="$(drive_c)/Doc Kit"
 mkdir -p "$kit"
@@ -11,7 +12,12 @@ for f in "$TP_KIT_DIR"/*; do
 done
 printf '[Language]\r\nName=de\r\n' >"$kit/LangFiles/Language.ini"
 trace="$WINEPREFIX/trace.log"
-(cd "$kit" && WINEDEBUG=trace+file timeout 120 wine TidepointSetup.exe -s </dev/null >/dev/null 2>"$trace")
+(cd "$kit" && WINEDEBUG=trace+file exec wine TidepointSetup.exe </dev/null >/dev/null 2>"$trace") &
+# Both forms are built (and so every skin loaded) before the main window shows.
+timeout 90 xdotool search --sync --name '^Install Tidepoint Software$' >/dev/null
+sleep 1
+wineserver -k
+wait
 check_true "the silent run traced its file opens" grep -q 'NtCreateFile' "$trace"
 result=$(/usr/bin/python3 - "$trace" "$kit" "$TP_SOURCE_DIR/docs/distribution.md" <<'PY'
 import os, re, sys
