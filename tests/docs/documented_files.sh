@@ -13,12 +13,13 @@ done
 printf '[Language]\r\nName=de\r\n' >"$kit/LangFiles/Language.ini"
 trace="$WINEPREFIX/trace.log"
 (cd "$kit" && WINEDEBUG=trace+file exec wine TidepointSetup.exe </dev/null >/dev/null 2>"$trace") &
+run=$!
 # Both forms are built (and so every skin loaded) before the main window shows.
 timeout 90 xdotool search --sync --name '^Install Tidepoint Software$' >/dev/null
 sleep 1
 wineserver -k
-wait
-check_true "the silent run traced its file opens" grep -q 'NtCreateFile' "$trace"
+wait "$run"
+check_true "the start traced its file opens" grep -q 'NtCreateFile' "$trace"
 result=$(/usr/bin/python3 - "$trace" "$kit" "$TP_SOURCE_DIR/docs/distribution.md" <<'PY'
 import os, re, sys
 trace, kit, doc = sys.argv[1:4]
