@@ -56,7 +56,6 @@ const size_t FindingKindCount = sizeof FindingKinds / sizeof FindingKinds[0];
 
 namespace {
 
-
 // Exit codes of the probe child; anything else means the library ended the process.
 constexpr DWORD CHILD_ANSWERED = 0x52000;
 constexpr DWORD CHILD_EXPORTS = 0x51000;
@@ -405,9 +404,8 @@ void Check::CheckSkins() {
     for (std::wstring& f : TfrmWarning::SkinFiles())
         skins.push_back(std::move(f));
     for (const std::wstring& path : skins) {
-        const std::wstring skin = path.compare(0, folder_.size(), folder_) == 0
-                                      ? path.substr(folder_.size())
-                                      : path;
+        const std::wstring skin =
+            path.compare(0, folder_.size(), folder_) == 0 ? path.substr(folder_.size()) : path;
         if (!IsFile(path)) {
             Report(L"skin-missing", skin, L"missing: the window cannot be built");
             continue;

@@ -41,9 +41,8 @@ std::vector<bool> CatalogueSelection(const std::vector<PackageInfo>& found,
 // True when the record names the launcher package ([Software] name or [LauncherInfo] Path).
 bool ClaimsLauncher(const PackageInfo& record);
 
-// Where the setup program's path ends in a SilentInstallRun text: just after its first ".exe"
-// in any case;
-// npos when there is none, and then no command can be built.
+// Where the setup program's path ends in a SilentInstallRun text: just after its first ".exe" in
+// any case; npos when there is none, and then no command can be built.
 size_t SetupProgramEnd(const std::wstring& run);
 
 // Splits a record's Command ("/c " + quoted program + arguments) into the program's full path

@@ -14,9 +14,15 @@ printf '[Language]\r\nName=de\r\n' >"$kit/LangFiles/Language.ini"
 trace="$WINEPREFIX/trace.log"
 (cd "$kit" && WINEDEBUG=trace+file exec wine TidepointSetup.exe </dev/null >/dev/null 2>"$trace") &
 run=$!
-# Both forms are built (and so every skin loaded) before the main window shows.
+# The main window shows, then the restart prompt is built: wait until no more files are opened.
 timeout 90 xdotool search --sync --name '^Install Tidepoint Software$' >/dev/null
-sleep 1
+last=-1
+for _ in $(seq 60); do
+    n=$(grep -c 'NtCreateFile' "$trace")
+    [ "$n" = "$last" ] && break
+    last=$n
+    sleep 1
+done
 wineserver -k
 wait "$run"
 check_true "the start traced its file opens" grep -q 'NtCreateFile' "$trace"
