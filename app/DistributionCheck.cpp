@@ -76,11 +76,6 @@ std::wstring Hex(DWORD value) {
     return buf;
 }
 
-bool IsFile(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string ReadAll(const std::wstring& path, bool& ok) {
     std::string data;
     UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -155,7 +150,7 @@ void Check::CheckEncoding(const std::wstring& file, const std::wstring& where) {
 
 bool Check::CheckLibrary(const wchar_t* id, const std::wstring& path, const std::wstring& where,
                          const std::vector<std::string>& names) {
-    if (!IsFile(path)) {
+    if (!FileExists(path)) {
         Report(id, where, L"missing");
         return false;
     }
@@ -186,7 +181,7 @@ bool Check::CheckLibrary(const wchar_t* id, const std::wstring& path, const std:
 
 void Check::CheckInstaller() {
     const std::wstring ini = folder_ + L"BruxSetup.ini";
-    if (!IsFile(ini)) {
+    if (!FileExists(ini)) {
         Report(L"installer-description-missing", L"BruxSetup.ini",
                L"missing: a run writes no installer key and fails");
     } else {
@@ -212,7 +207,7 @@ void Check::CheckInstaller() {
         probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"DriverFile"));
     const std::wstring library = folder_ + L"IsSupported.dll";
     if (name.empty() && file.empty()) {
-        if (!IsFile(library))
+        if (!FileExists(library))
             Report(L"no-description", L"IsSupported.dll",
                    L"no support library beside the installer and no [DriverService]");
         return;
@@ -228,7 +223,7 @@ void Check::CheckInstaller() {
         Report(L"driver-service-bad", L"BruxSetup.ini",
                L"[DriverService] DriverFile \"" + file +
                    L"\" is not a path below the distribution folder");
-    else if (!IsFile(folder_ + file))
+    else if (!FileExists(folder_ + file))
         Report(L"driver-service-bad", file, L"the driver file [DriverService] names is missing");
     CheckLibrary(L"driver-service-bad", library, L"IsSupported.dll", {"InstallDriverService"});
 }
@@ -247,7 +242,7 @@ void Check::CheckPackages() {
         }
         CheckEncoding(sub.IniPath, entry + L"\\BruxSetup.ini");
         const std::wstring probePath = ProbePath(folder_, entry);
-        if (probePath.empty() || !IsFile(probePath)) {
+        if (probePath.empty() || !FileExists(probePath)) {
             Report(L"probe-missing", entry, L"no IsSupported.dll: a run leaves the package out");
             continue;
         }
@@ -342,7 +337,7 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
         std::wstring program, arguments;
         if (r.Command[0] && SplitSetupCommand(r.Command, program, arguments)) {
             command = program + arguments;
-            if (!IsFile(program))
+            if (!FileExists(program))
                 Report(L"setup-missing", entry,
                        L"SilentInstallRun names " + program + L", which does not exist");
         } else if (SetupProgramEnd(run) == std::wstring::npos) {
@@ -389,7 +384,7 @@ void Check::CheckLauncher(const PackageInfo& r) {
     const std::wstring source = folder_ + r.FolderName + L"\\";
     for (const std::wstring& file :
          {std::wstring(r.ExecuteName), std::wstring(UninstallerFileName)})
-        if (file.empty() || !IsFile(source + file))
+        if (file.empty() || !FileExists(source + file))
             Report(L"launcher-incomplete", r.FolderName,
                    L"the launcher package lacks " + (file.empty() ? L"its ExecuteName" : file) +
                        L": its deployment fails");
@@ -406,7 +401,7 @@ void Check::CheckSkins() {
     for (const std::wstring& path : skins) {
         const std::wstring skin =
             path.compare(0, folder_.size(), folder_) == 0 ? path.substr(folder_.size()) : path;
-        if (!IsFile(path)) {
+        if (!FileExists(path)) {
             Report(L"skin-missing", skin, L"missing: the window cannot be built");
             continue;
         }
@@ -445,7 +440,7 @@ void Check::CheckLanguages() {
         FindClose(find);
     }
     const std::wstring setting = lang + kSettingFile;
-    if (IsFile(setting)) {
+    if (FileExists(setting)) {
         CheckEncoding(setting, L"LangFiles\\Language.ini");
         std::wstring value = ReadIniText(setting, L"Language", L"Name");
         std::wstring tag = NormalizeTag(value);
