@@ -298,29 +298,32 @@ void Check::CheckPackages() {
         suitable.push_back(std::move(s));
     }
 
-    std::vector<const Suitable*> launchers;
+    // The records a run keeps, chosen by the catalogue's own rule.
+    std::vector<PackageInfo> records;
+    for (const Suitable& s : suitable)
+        records.push_back(s.Record);
+    size_t launcher = std::wstring::npos;
+    const std::vector<bool> kept = CatalogueSelection(records, &launcher);
     for (size_t i = 0; i < suitable.size(); ++i) {
         const Suitable& s = suitable[i];
-        if (static_cast<int>(i) >= MaxPackages) {
+        if (!kept[i]) {
             Report(L"catalogue-full", s.Record.FolderName,
-                   L"suitable package number " + DecimalText(static_cast<int>(i) + 1) +
-                       L": the catalogue holds " + DecimalText(MaxPackages) +
-                       L", a run leaves it out");
+                   DecimalText(static_cast<int>(suitable.size())) +
+                       L" suitable packages, the catalogue holds " + DecimalText(MaxPackages) +
+                       L": a run leaves this one out and ends with 1603");
             continue;
         }
         CheckPackage(s.Record, s.Reading);
-        if (ClaimsLauncher(s.Record))
-            launchers.push_back(&s);
+        if (i != launcher && ClaimsLauncher(s.Record))
+            Report(L"launcher-twice", s.Record.FolderName,
+                   L"claims the launcher as well as " +
+                       std::wstring(suitable[launcher].Record.FolderName) + L", which a run takes");
     }
-    if (launchers.empty())
+    if (launcher == std::wstring::npos)
         Report(L"launcher-missing", L"catalogue",
                L"no package is the launcher: a run deploys no launcher and makes no shortcut");
-    for (size_t i = 1; i < launchers.size(); ++i)
-        Report(L"launcher-twice", launchers[i]->Record.FolderName,
-               L"claims the launcher as well as " + std::wstring(launchers[0]->Record.FolderName) +
-                   L", which a run takes");
-    if (!launchers.empty())
-        CheckLauncher(launchers[0]->Record);
+    else
+        CheckLauncher(suitable[launcher].Record);
 }
 
 void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {

@@ -140,6 +140,14 @@ for c in "${cases[@]}"; do
     rm -rf "$kit"
 done
 
+# Thirteen suitable packages: the three a run leaves out are named, never the launcher.
+kit=$(copy_kit "Full Kit")
+add_suitable "$kit" 9
+check "thirteen packages: exit code" "$(run_check "$kit" full)" 1
+check "thirteen packages: three left out" "$(problems full | grep -c '^catalogue-full ')" 3
+check "thirteen packages: the launcher is kept" "$(problems full | grep -c '^catalogue-full Launcher')" 0
+rm -rf "$kit"
+
 # Notes alone leave the exit code 0.
 kit=$(copy_kit "Notes Kit")
 rm -rf "$kit/Launcher"
