@@ -17,8 +17,8 @@
 #include "setup/SetupHelper.h"
 
 namespace {
-// COM for the user-interface thread for the whole run: the skin decoder then joins this
-// apartment instead of setting one up and tearing it down for every picture.
+// COM for the user-interface thread for the whole run (the shell's calls of the restart
+// prompt expect it).
 struct ComApartment {
     HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ~ComApartment() {

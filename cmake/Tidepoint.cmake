@@ -29,10 +29,17 @@ endfunction()
 
 # A DLL we ship, with plain export names from a .def file. Built for size, with its own
 # string code and without the runtime's exception classes (runtime/DllRuntime.*).
-#   tp_add_dll(pngio SOURCES a.cpp DEF pngio.def LIBS ole32)
+# NO_EXCEPTIONS: code that never throws, built without exception support and its runtime.
+#   tp_add_dll(pngio SOURCES a.cpp DEF pngio.def LIBS ole32 [NO_EXCEPTIONS])
 function(tp_add_dll name)
-    cmake_parse_arguments(A "" "DEF" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} SHARED ${A_SOURCES} "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.cpp" ${A_DEF})
+    cmake_parse_arguments(A "NO_EXCEPTIONS" "DEF" "SOURCES;LIBS" ${ARGN})
+    if(A_NO_EXCEPTIONS)
+        add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+        target_compile_options(${name} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+    else()
+        add_library(${name} SHARED ${A_SOURCES} "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.cpp"
+                    ${A_DEF})
+    endif()
     set_target_properties(${name} PROPERTIES PREFIX "")
     target_compile_options(${name} PRIVATE -Os -include "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.h")
     target_link_libraries(${name} PRIVATE ${A_LIBS})

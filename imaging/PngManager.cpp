@@ -90,10 +90,7 @@ void CopyPngPixels(const PngImageData& data, TBitmap* bitmap, int destBytesPerPi
 }
 
 void FillBitmap(const DecodedPng& png, TBitmap* bitmap) {
-    bitmap->SetSize(int(png.width), int(png.height));
-    const size_t rowBytes = size_t(png.width) * 4;
-    for (uint32_t r = 0; r < png.height; ++r)
-        std::memcpy(bitmap->ScanLine(int(r)), png.bgra.data() + rowBytes * r, rowBytes);
+    CopyPngPixels(png.Data(), bitmap, 4);
 }
 
 PngManager& PngManager::Instance() {
@@ -132,21 +129,16 @@ bool PngManager::LoadFromStream(TStream* stream, TBitmap* bitmap) {
 }
 
 bool PngManager::DecodeToMemory(PngReadProc read, void* user, DecodedPng& out) {
+    out.Release();
     if (!Available())
         return false;
-    PngDataHolder holder(FFree);
-    if (FRead(holder.Data(), read, user) == 0)
+    if (FRead(&out.FData, read, user) == 0)
         return false;
-    holder.SetFilled();
-    const PngImageData& data = *holder.Data();
-    if (!Usable(data) || uint64_t(data.width) * data.height > 0x1FFFFFFF / 4)
+    out.FFree = FFree;
+    if (!Usable(out.FData)) {
+        out.Release();
         return false;
-    out.width = data.width;
-    out.height = data.height;
-    const size_t rowBytes = size_t(data.width) * 4;
-    out.bgra.assign(rowBytes * data.height, 0);
-    for (uint32_t r = 0; r < data.height; ++r)
-        CopyPngRow(data, r, out.bgra.data() + rowBytes * r, 4);
+    }
     return true;
 }
 

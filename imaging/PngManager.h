@@ -18,15 +18,39 @@ void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap);
 // The read procedure handed to pngio.dll: user is the TStream.
 int32_t __stdcall StreamReadProc(void* user, void* buffer, int32_t count);
 
-// Decoded pixels held in memory: B, G, R, A rows of width * 4 bytes, top row first, alpha as
-// CopyPngPixels gives it for a 32-bit bitmap.
-struct DecodedPng {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> bgra;
+// A record filled by pngio.dll and held until its pixels are put into a bitmap; released
+// through the library when it goes.
+class DecodedPng {
+public:
+    DecodedPng() = default;
+    DecodedPng(DecodedPng&& o) noexcept : FData(o.FData), FFree(o.FFree) { o.FFree = nullptr; }
+    DecodedPng& operator=(DecodedPng&& o) noexcept {
+        if (this != &o) {
+            Release();
+            FData = o.FData;
+            FFree = o.FFree;
+            o.FFree = nullptr;
+        }
+        return *this;
+    }
+    DecodedPng(const DecodedPng&) = delete;
+    DecodedPng& operator=(const DecodedPng&) = delete;
+    ~DecodedPng() { Release(); }
+    bool Filled() const { return FFree != nullptr; }
+    const PngImageData& Data() const { return FData; }
+
+private:
+    friend class PngManager;
+    void Release() {
+        if (FFree)
+            FFree(&FData);
+        FFree = nullptr;
+    }
+    PngImageData FData = {};
+    FreePngDataProc FFree = nullptr;
 };
 
-// Puts decoded pixels into a pf32bit bitmap: the same bytes CopyPngPixels would have written.
+// Puts a decoded record into a pf32bit bitmap: CopyPngPixels with 4 bytes per pixel.
 void FillBitmap(const DecodedPng& png, TBitmap* bitmap);
 
 // Bytes of the decoded record into bitmap: Width and Height from the record, red and blue
@@ -48,7 +72,7 @@ public:
     bool LoadFromStream(TStream* stream, TBitmap* bitmap);
     bool Available() const { return FRead && FFree; }
     // Decodes what read delivers into memory, with the checks of LoadFromStream. Callable on
-    // any thread that has COM set up: the library shares nothing between calls.
+    // any thread: the library shares nothing between calls.
     bool DecodeToMemory(PngReadProc read, void* user, DecodedPng& out);
 
 private:

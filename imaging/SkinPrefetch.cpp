@@ -1,7 +1,5 @@
 #include "imaging/SkinPrefetch.h"
 
-#include <objbase.h>
-
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -53,17 +51,7 @@ bool DecodeFile(const std::wstring& file, DecodedPng& out) {
     return PngManager::Instance().DecodeToMemory(FileReadProc, handle.get(), out);
 }
 
-// COM for a worker's whole life, so the decoder does not set it up for every picture.
-struct WorkerApartment {
-    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ~WorkerApartment() {
-        if (SUCCEEDED(hr))
-            CoUninitialize();
-    }
-};
-
 void WorkerMain(Prefetch* p) {
-    WorkerApartment com;
     std::unique_lock<std::mutex> hold(p->lock);
     while (!p->stopping) {
         while (p->next < p->entries.size() && p->entries[p->next].state != EntryState::Queued)

@@ -4,9 +4,10 @@
 
 namespace {
 
+// Computed by the compiler: nothing is initialised at run time, on any thread.
 struct CrcTable {
     uint32_t v[256];
-    CrcTable() {
+    constexpr CrcTable() : v() {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k)
@@ -15,12 +16,12 @@ struct CrcTable {
         }
     }
 };
+constexpr CrcTable kCrcTable;
 
 uint32_t Crc32(const uint8_t* p, size_t n) {
-    static const CrcTable table;
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < n; ++i)
-        crc = table.v[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+        crc = kCrcTable.v[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 

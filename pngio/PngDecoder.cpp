@@ -1,116 +1,60 @@
-// ReadPngEx / FreePngData: the stream is gathered, checked chunk by chunk, and decoded by the
-// system's imaging component into 8-bit rows. Nothing is shared between calls: the library
-// may decode on several threads at once.
+// ReadPngEx / FreePngData: the stream is gathered, checked chunk by chunk, and decoded into
+// 8-bit rows. Nothing is shared between calls: the library may decode on several threads at
+// once.
 #include <windows.h>
-#include <wincodec.h>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <vector>
 #include "pngio/PngChunks.h"
+#include "pngio/PngPixels.h"
 #include "pngio/pngio.h"
 
 namespace {
 
-template <class T> class ComRef {
+// The whole input, in one block that grows as it is read; freed on scope exit.
+class Input {
 public:
-    ComRef() = default;
-    ~ComRef() {
-        if (p)
-            p->Release();
+    Input() = default;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    ~Input() { std::free(bytes_); }
+    const uint8_t* Bytes() const { return bytes_; }
+    size_t Size() const { return size_; }
+
+    bool ReadAll(PngReadProc read, void* user) {
+        const int32_t chunk = 64 * 1024;
+        while (true) {
+            if (capacity_ - size_ < size_t(chunk)) {
+                size_t grown = capacity_ ? capacity_ * 2 : size_t(chunk);
+                void* p = std::realloc(bytes_, grown);
+                if (!p)
+                    return false;
+                bytes_ = static_cast<uint8_t*>(p);
+                capacity_ = grown;
+            }
+            int32_t n = read(user, bytes_ + size_, chunk);
+            if (n < 0 || n > chunk)
+                return false;
+            if (n == 0)
+                return true;
+            size_ += size_t(n);
+            if (size_ > PNGIO_MAX_INPUT_BYTES)
+                return false;
+        }
     }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T** Out() { return &p; }
-    T* operator->() const { return p; }
-    T* Get() const { return p; }
 
 private:
-    T* p = nullptr;
+    uint8_t* bytes_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
-// COM for the calling thread, balanced; a thread already in another apartment keeps it.
-class ComScope {
-public:
-    ComScope() : hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~ComScope() {
-        if (SUCCEEDED(hr))
-            CoUninitialize();
-    }
-    bool Usable() const { return SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE; }
-
-private:
-    HRESULT hr;
+// Frees decoded pixels on scope exit.
+struct PixelsHolder {
+    uint8_t* p = nullptr;
+    ~PixelsHolder() { FreePngPixels(p); }
 };
 
-bool ReadAll(PngReadProc read, void* user, std::vector<uint8_t>& out) {
-    const int32_t chunk = 64 * 1024;
-    size_t size = 0;
-    while (true) {
-        out.resize(size + chunk);
-        int32_t n = read(user, out.data() + size, chunk);
-        if (n < 0 || n > chunk)
-            return false;
-        if (n == 0)
-            break;
-        size += size_t(n);
-        if (size > PNGIO_MAX_INPUT_BYTES)
-            return false;
-    }
-    out.resize(size);
-    return true;
-}
-
-// Decodes to 32bpp B, G, R, A, top row first, stride width * 4. The decoder, its stream and the
-// converter are made directly, without the imaging factory's search of the registered
-// decoders; each call owns its objects in the calling thread's apartment, so calls on
-// several threads at once share nothing.
-bool DecodeBgra(const std::vector<uint8_t>& png, const PngHeaderInfo& info,
-                std::vector<uint8_t>& bgra) {
-    ComScope com;
-    if (!com.Usable())
-        return false;
-    // The stream owns its copy of the bytes and frees it with its last reference.
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, png.size());
-    if (!copy)
-        return false;
-    if (void* at = GlobalLock(copy)) {
-        std::memcpy(at, png.data(), png.size());
-        GlobalUnlock(copy);
-    } else {
-        GlobalFree(copy);
-        return false;
-    }
-    ComRef<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(copy, TRUE, stream.Out()))) {
-        GlobalFree(copy);
-        return false;
-    }
-    ComRef<IWICBitmapDecoder> decoder;
-    if (FAILED(CoCreateInstance(CLSID_WICPngDecoder, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICBitmapDecoder, reinterpret_cast<void**>(decoder.Out()))) ||
-        FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)))
-        return false;
-    ComRef<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.Out())))
-        return false;
-    UINT w = 0, h = 0;
-    if (FAILED(frame->GetSize(&w, &h)) || w != info.width || h != info.height)
-        return false;
-    ComRef<IWICFormatConverter> converter;
-    if (FAILED(CoCreateInstance(CLSID_WICDefaultFormatConverter, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICFormatConverter,
-                                reinterpret_cast<void**>(converter.Out()))) ||
-        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA,
-                                     WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom)))
-        return false;
-    const UINT stride = w * 4;
-    bgra.assign(size_t(stride) * h, 0);
-    return SUCCEEDED(converter->CopyPixels(nullptr, stride, UINT(bgra.size()), bgra.data()));
-}
-
-bool Fill(PngImageData* data, const PngHeaderInfo& info, const std::vector<uint8_t>& bgra) {
+bool Fill(PngImageData* data, const PngHeaderInfo& info, const uint8_t* rgba) {
     const bool alpha = HasTransparency(info);
     const uint32_t w = info.width, h = info.height;
     const uint32_t rowBytes = w * (alpha ? 4 : 3);
@@ -121,12 +65,12 @@ bool Fill(PngImageData* data, const PngHeaderInfo& info, const std::vector<uint8
     uint8_t* pixels = reinterpret_cast<uint8_t*>(rows + h);
     for (uint32_t y = 0; y < h; ++y) {
         uint8_t* d = pixels + size_t(y) * rowBytes;
-        const uint8_t* s = bgra.data() + size_t(y) * w * 4;
+        const uint8_t* s = rgba + size_t(y) * w * 4;
         rows[y] = d;
         for (uint32_t x = 0; x < w; ++x, s += 4) {
-            *d++ = s[2];
-            *d++ = s[1];
             *d++ = s[0];
+            *d++ = s[1];
+            *d++ = s[2];
             if (alpha)
                 *d++ = s[3];
         }
@@ -148,21 +92,18 @@ extern "C" int32_t __stdcall ReadPngEx(PngImageData* data, PngReadProc read, voi
     std::memset(data, 0, sizeof(*data));
     if (!read)
         return 0;
-    try {
-        std::vector<uint8_t> png;
-        if (!ReadAll(read, user, png))
-            return 0;
-        PngHeaderInfo info;
-        if (!CheckPngChunks(png.data(), png.size(), info))
-            return 0;
-        std::vector<uint8_t> bgra;
-        if (!DecodeBgra(png, info, bgra))
-            return 0;
-        return Fill(data, info, bgra) ? 1 : 0;
-    } catch (...) {
-        std::memset(data, 0, sizeof(*data));
+    Input png;
+    if (!png.ReadAll(read, user))
         return 0;
-    }
+    PngHeaderInfo info;
+    if (!CheckPngChunks(png.Bytes(), png.Size(), info))
+        return 0;
+    PixelsHolder rgba;
+    uint32_t w = 0, h = 0;
+    rgba.p = DecodePngPixels(png.Bytes(), png.Size(), &w, &h);
+    if (!rgba.p || w != info.width || h != info.height)
+        return 0;
+    return Fill(data, info, rgba.p) ? 1 : 0;
 }
 
 extern "C" void __stdcall FreePngData(PngImageData* data) {

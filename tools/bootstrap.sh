@@ -10,7 +10,7 @@ PACKAGES=(
   xvfb xdotool x11-utils imagemagick
   fonts-wine fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   googletest clang-format
-  python3-pil gettext
+  python3-pil gettext libstb-dev
   osslsigncode openssl
 )
 

@@ -402,3 +402,45 @@ TEST(Application, RunAfterTerminateReturnsAtOnceShowingNothing) {
     EXPECT_FALSE(main->HandleAllocated() && IsWindowVisible(main->Handle()));
     delete main;
 }
+
+TEST(Application, StepAfterTheFirstPaintRunsOnceBeforeAnyMessage) {
+    struct Case {
+        bool showMainForm;
+        bool throws;
+    } cases[] = {{true, false}, {false, false}, {true, true}};
+    for (const Case& c : cases) {
+        if (Application->MainForm())
+            delete Application->MainForm();
+        TForm* main = nullptr;
+        Application->CreateForm(main);
+        Application->SetShowMainForm(c.showMainForm);
+        int runs = 0;
+        bool visible = false, painted = false, alive = false;
+        Application->SetAfterFirstPaint([&] {
+            ++runs;
+            visible = IsWindowVisible(main->Handle()) != 0;
+            painted = GetUpdateRect(main->Handle(), nullptr, FALSE) == FALSE;
+            alive = IsWindow(main->Handle()) != 0;
+            if (c.throws)
+                throw EFOpenError(L"Cannot open file \"prompt.png\"");
+        });
+        // Waiting before the loop starts: handled only after the step.
+        PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+        bool raised = false;
+        try {
+            Application->Run();
+        } catch (const EFOpenError& e) {
+            raised = e.Message() == L"Cannot open file \"prompt.png\"";
+        }
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(visible, c.showMainForm);
+        EXPECT_TRUE(painted);
+        EXPECT_TRUE(alive);
+        EXPECT_EQ(raised, c.throws);
+        if (c.throws) // the loop never ran: the close request is still waiting
+            Application->Run();
+        EXPECT_FALSE(IsWindowVisible(main->Handle()));
+        delete main;
+    }
+    Application->SetShowMainForm(true);
+}

@@ -1,0 +1,11 @@
+// The inflating and unfiltering of a checked PNG stream into 8-bit R, G, B, A pixels.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Pixels of every colour type, depth and interlacing: width * height * 4 bytes, top row first,
+// grey replicated, palette and tRNS expanded, 16-bit samples cut to their high byte, alpha
+// straight with colour kept under alpha 0. Null when the stream does not decode. Keeps no
+// state between calls. Free with FreePngPixels.
+uint8_t* DecodePngPixels(const uint8_t* png, size_t size, uint32_t* width, uint32_t* height);
+void FreePngPixels(uint8_t* pixels);
