@@ -27,6 +27,8 @@ namespace {
 Layout* instance = nullptr;
 
 constexpr COLORREF KEY_COLOR = 0xFF00FF;
+// The system's move command as a press on the caption starts it: the window follows the pointer.
+constexpr WPARAM SC_DRAGMOVE = SC_MOVE | HTCAPTION;
 constexpr TColor ROW_COLOR = 0x444444;
 constexpr TColor TITLE_COLOR = 0x313339;
 constexpr TColor PERCENT_COLOR = 0x02B559;
@@ -310,6 +312,6 @@ void Layout::DragMouseDown(TObject*, TMouseButton Button, TShiftState, int, int)
     if (Button != mbLeft)
         return;
     ReleaseCapture();
-    SendMessageW(Form()->Handle(), WM_SYSCOMMAND, 0xF012, 0);
+    SendMessageW(Form()->Handle(), WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     Application->ProcessMessages();
 }

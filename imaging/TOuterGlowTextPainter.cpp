@@ -1,16 +1,11 @@
 #include "imaging/TOuterGlowTextPainter.h"
 #include <algorithm>
-#include <climits>
 #include "imaging/Compositing.h"
 #include "imaging/TextLayers.h"
 
 using namespace textlayers;
 
 namespace {
-
-int InsetOf(uint32_t Radius) {
-    return static_cast<int>(std::min<uint32_t>(Radius, INT_MAX / 4));
-}
 
 // Where the text and the glow go inside R = (L, T, Rt, B).
 struct CaptionLayout {

@@ -1,16 +1,11 @@
 #include "imaging/TRadiateTextPainter.h"
 #include <algorithm>
-#include <climits>
 #include "imaging/Compositing.h"
 #include "imaging/TextLayers.h"
 
 using namespace textlayers;
 
 namespace {
-
-int InsetOf(uint32_t Radius) {
-    return static_cast<int>(std::min<uint32_t>(Radius, INT_MAX / 4));
-}
 
 TRect Shrunk(const TRect& R, int By) {
     return TRect(R.Left + By, R.Top + By, R.Right - By, R.Bottom - By);

@@ -1,9 +1,14 @@
 #include "imaging/TextLayers.h"
 #include <algorithm>
+#include <climits>
 #include "imaging/Compositing.h"
 #include "imaging/IntMatrix.h"
 
 namespace textlayers {
+
+int InsetOf(uint32_t Radius) {
+    return static_cast<int>(std::min<uint32_t>(Radius, INT_MAX / 4));
+}
 
 int DrawPlainText(TCanvas* Canvas, const wchar_t* Text, const TRect& R, uint32_t Format) {
     RECT r = R;

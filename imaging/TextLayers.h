@@ -26,6 +26,9 @@ void EnsureLayerFormat(TBitmap* Bitmap);
 // CopyOpaquePixels with R cut to both bitmaps.
 void CopyOpaquePixelsClipped(TBitmap* Dest, const TRect& R, TBitmap* Source, TPoint Origin);
 
+// A glow radius as the text's inset in pixels, small enough that four of them cannot overflow.
+int InsetOf(uint32_t Radius);
+
 inline bool IsEmptyRect(const TRect& R) {
     return R.Right <= R.Left || R.Bottom <= R.Top;
 }

@@ -6,6 +6,7 @@
 #include "imaging/Compositing.h"
 #include "imaging/NeighborWeightedFilter.h"
 #include "imaging/TOuterGlowTextPainter.h"
+#include "imaging/TextLayers.h"
 #include "tests/imaging/PixelAccess.h"
 
 using pixels::At;
@@ -59,6 +60,19 @@ void Paint(TTextPainter& p, TBitmap* b, bool onCanvas, const wchar_t* text, TRec
 }
 
 } // namespace
+
+TEST(TextPainter, GlowInsetIsTheRadiusUpToAQuarterOfTheIntRange) {
+    const struct {
+        uint32_t radius;
+        int inset;
+    } cases[] = {{0, 0},
+                 {7, 7},
+                 {INT_MAX / 4, INT_MAX / 4},
+                 {INT_MAX / 4 + 1, INT_MAX / 4},
+                 {UINT32_MAX, INT_MAX / 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(textlayers::InsetOf(c.radius), c.inset) << c.radius;
+}
 
 TEST(TextPainter, LayerHoldsTheFontColourWithCoverageAlpha) {
     // DejaVu Sans (for Verdana) is anti-aliased: edges carry intermediate alpha.
