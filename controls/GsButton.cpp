@@ -5,18 +5,6 @@
 #include "platform/TFont.h"
 #include "platform/TForm.h"
 
-int ChooseFaceState(bool Enabled, bool Focused, bool KeyPressed, bool Hovered, bool MousePressed) {
-    if (!Enabled)
-        return fsDisabled;
-    if (Focused)
-        return Hovered ? fsActive : fsFocused;
-    if (KeyPressed)
-        return fsSunken;
-    if (Hovered)
-        return MousePressed ? fsSunken : fsHovered;
-    return fsRaised;
-}
-
 GsButton::GsButton(TComponent* AOwner) : GsCustomButton(AOwner) {
     appearance_ = std::make_unique<GsButtonAppearance>(GsAppearanceChangeEvent(
         static_cast<GsCustomButton*>(this), &GsCustomButton::AppearanceChanged));
@@ -30,34 +18,12 @@ void GsButton::FontChanged(TObject*) {
     textEffect_->Raised()->SetFont(Font());
 }
 
-void GsButton::UpdateFaceState() {
-    FFaceState = ChooseFaceState(Enabled(), Focused(), FKeyPressed, FHovered, FMousePressed);
+TBitmap* GsButton::NaturalPicture() {
+    return appearance_->Raised();
 }
 
-void GsButton::PaintFace() {
-    UpdateFaceState();
-    int used = 0;
-    TBitmap face;
-    face.Assign(appearance_->GetStateBitmap(0, FFaceState, used));
-    RenderFace(&face, used);
-    FLastPaintedIndex = used;
-}
-
-void GsButton::Paint() {
-    PaintFace();
-}
-
-void GsButton::GetNaturalSize(int& AWidth, int& AHeight) {
-    AWidth = appearance_->Raised()->Width();
-    AHeight = appearance_->Raised()->Height();
-}
-
-bool GsButton::CanAutoSize(int& NewWidth, int& NewHeight) {
-    // Always proposes the Raised size: a size given through SetBounds never wins over it.
-    TBitmap* raised = appearance_->Raised();
-    NewWidth = raised->Width();
-    NewHeight = raised->Height();
-    return true;
+TBitmap* GsButton::StatePicture(int FaceState, int& UsedIndex) {
+    return appearance_->GetStateBitmap(0, FaceState, UsedIndex);
 }
 
 GsOuterGlowTextEffectPainter* GsButton::GetTextPainter(int StateIndex) {

@@ -18,23 +18,11 @@ public:
     GsButtonAppearance* Appearance() const { return appearance_.get(); }
     GsButtonOuterGlowTextEffect* TextEffect() const { return textEffect_.get(); }
 
-    // The face state chosen by the last paint.
-    int FaceState() const { return FFaceState; }
-    // The bitmap index the last paint used (-1 before the first).
-    int LastPaintedIndex() const { return FLastPaintedIndex; }
-
-    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
-
 protected:
-    virtual void UpdateFaceState();
-    virtual void PaintFace();
-
-    void Paint() override;
-    void GetNaturalSize(int& AWidth, int& AHeight) override;
+    TBitmap* NaturalPicture() override;
+    TBitmap* StatePicture(int FaceState, int& UsedIndex) override;
     GsOuterGlowTextEffectPainter* GetTextPainter(int StateIndex) override;
     void Click() override;
-
-    int FFaceState = fsRaised;
 
 private:
     void FontChanged(TObject* Sender);
@@ -43,6 +31,3 @@ private:
     std::unique_ptr<GsButtonAppearance> appearance_;
     std::unique_ptr<GsButtonOuterGlowTextEffect> textEffect_;
 };
-
-// The face-state rule shared by the button and the check box.
-int ChooseFaceState(bool Enabled, bool Focused, bool KeyPressed, bool Hovered, bool MousePressed);

@@ -1,5 +1,4 @@
 #include "controls/GsCheckBox.h"
-#include "controls/GsButton.h"
 #include "controls/GsButtonOuterGlowTextEffect.h"
 #include "controls/GsCheckBoxOuterGlowTextEffect.h"
 #include "controls/GsTextRadiationEffect.h"
@@ -63,36 +62,12 @@ void GsCheckBox::KeyPress(wchar_t& Key) {
         Click();
 }
 
-void GsCheckBox::UpdateFaceState() {
-    FFaceState = ChooseFaceState(Enabled(), Focused(), FKeyPressed, FHovered, FMousePressed);
+TBitmap* GsCheckBox::NaturalPicture() {
+    return appearance_->Unchecked()->Raised();
 }
 
-void GsCheckBox::PaintFace() {
-    UpdateFaceState();
-    int used = 0;
-    TBitmap face;
-    face.Assign(appearance_->GetStateBitmap(state_, FFaceState, used));
-    FLastPaintedIndex = used;
-    int stateIndex =
-        used >= GsCheckBoxAppearance::CheckedBase ? used - GsCheckBoxAppearance::CheckedBase : used;
-    RenderFace(&face, stateIndex);
-}
-
-void GsCheckBox::Paint() {
-    PaintFace();
-}
-
-void GsCheckBox::GetNaturalSize(int& AWidth, int& AHeight) {
-    AWidth = appearance_->Unchecked()->Raised()->Width();
-    AHeight = appearance_->Unchecked()->Raised()->Height();
-}
-
-bool GsCheckBox::CanAutoSize(int& NewWidth, int& NewHeight) {
-    // Always proposes the Raised size: a size given through SetBounds never wins over it.
-    TBitmap* raised = appearance_->Unchecked()->Raised();
-    NewWidth = raised->Width();
-    NewHeight = raised->Height();
-    return true;
+TBitmap* GsCheckBox::StatePicture(int FaceState, int& UsedIndex) {
+    return appearance_->GetStateBitmap(state_, FaceState, UsedIndex);
 }
 
 GsOuterGlowTextEffectPainter* GsCheckBox::GetTextPainter(int StateIndex) {

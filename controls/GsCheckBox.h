@@ -28,23 +28,14 @@ public:
     TCheckBoxState GetState() const { return state_; }
     void SetState(TCheckBoxState Value);
 
-    int FaceState() const { return FFaceState; }
-    // The combined bitmap index the last paint used (-1 before the first).
-    int LastPaintedIndex() const { return FLastPaintedIndex; }
-
-    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
-
 protected:
-    virtual void UpdateFaceState();
-    virtual void PaintFace();
-
-    void Paint() override;
-    void GetNaturalSize(int& AWidth, int& AHeight) override;
+    // The Unchecked set's Raised picture.
+    TBitmap* NaturalPicture() override;
+    // From the set of the check state (LastPaintedIndex counts the Checked set from 6).
+    TBitmap* StatePicture(int FaceState, int& UsedIndex) override;
     GsOuterGlowTextEffectPainter* GetTextPainter(int StateIndex) override;
     void Click() override;
     void KeyPress(wchar_t& Key) override;
-
-    int FFaceState = fsRaised;
 
 private:
     void FontChanged(TObject* Sender);

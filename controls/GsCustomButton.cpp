@@ -1,9 +1,22 @@
 #include "controls/GsCustomButton.h"
+#include "controls/GsButtonAppearance.h"
 #include "controls/GsOuterGlowTextEffectPainter.h"
 #include "controls/GsTextMargins.h"
 #include "imaging/Compositing.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
+
+int ChooseFaceState(bool Enabled, bool Focused, bool KeyPressed, bool Hovered, bool MousePressed) {
+    if (!Enabled)
+        return fsDisabled;
+    if (Focused)
+        return Hovered ? fsActive : fsFocused;
+    if (KeyPressed)
+        return fsSunken;
+    if (Hovered)
+        return MousePressed ? fsSunken : fsHovered;
+    return fsRaised;
+}
 
 GsCustomButton::GsCustomButton(TComponent* AOwner) : GsCustomControl(AOwner) {
     textMargins_ = std::make_unique<GsTextMargins>();
@@ -110,11 +123,36 @@ void GsCustomButton::DrawCaption(TBitmap* Bitmap, int StateIndex) {
     painter->PaintText(Bitmap, text.c_str(), &r, flags, false);
 }
 
+void GsCustomButton::UpdateFaceState() {
+    FFaceState = ChooseFaceState(Enabled(), Focused(), FKeyPressed, FHovered, FMousePressed);
+}
+
+void GsCustomButton::PaintFace() {
+    UpdateFaceState();
+    int used = 0;
+    TBitmap face;
+    face.Assign(StatePicture(FFaceState, used));
+    FLastPaintedIndex = used;
+    // The face state within its set: a check box numbers its further sets on from 6.
+    RenderFace(&face, used % GsButtonAppearance::StateCount);
+}
+
+void GsCustomButton::Paint() {
+    PaintFace();
+}
+
+bool GsCustomButton::CanAutoSize(int& NewWidth, int& NewHeight) {
+    if (TBitmap* natural = NaturalPicture()) {
+        NewWidth = natural->Width();
+        NewHeight = natural->Height();
+    }
+    return true;
+}
+
 void GsCustomButton::AppearanceChanged(TObject*, int Index) {
     if (Index == 0) {
-        int w = 0, h = 0;
-        GetNaturalSize(w, h);
-        SetBounds(Left(), Top(), w, h);
+        TBitmap* natural = NaturalPicture();
+        SetBounds(Left(), Top(), natural->Width(), natural->Height());
     }
     if (Index == FLastPaintedIndex)
         Invalidate();
