@@ -1,5 +1,4 @@
-// Closing a running launcher or launcher uninstaller before the installer goes on.
-#include "app/TfrmInstallTidepoint.h"
+#include "app/CloseRunningWindow.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "app/CommonFuncHelper.h"
 
-#include "app/SilentCourse.h"
+#include "app/LoadSkin.h"
 #include "controls/GsButton.h"
 #include "controls/GsButtonOuterGlowTextEffect.h"
 #include "controls/GsCheckBox.h"

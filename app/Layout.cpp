@@ -5,8 +5,9 @@
 #include <cwchar>
 
 #include "app/CommonFuncHelper.h"
+#include "app/ExecutableFolder.h"
 #include "app/RegionFromBitmap.h"
-#include "app/SilentCourse.h"
+#include "app/LoadSkin.h"
 #include "app/TfrmInstallTidepoint.h"
 #include "controls/GsButton.h"
 #include "controls/GsImage.h"
@@ -26,7 +27,6 @@ namespace {
 
 Layout* instance = nullptr;
 
-constexpr COLORREF KEY_COLOR = 0xFF00FF;
 // The system's move command as a press on the caption starts it: the window follows the pointer.
 constexpr WPARAM SC_DRAGMOVE = SC_MOVE | HTCAPTION;
 constexpr TColor ROW_COLOR = 0x444444;
@@ -63,10 +63,6 @@ TfrmInstallTidepoint* Form() {
 }
 
 } // namespace
-
-std::wstring ExecutableFolder() {
-    return ExtractFilePath(Application->ExeName());
-}
 
 Layout* Layout::Instance() {
     if (!instance)
@@ -133,9 +129,7 @@ void Layout::CreateBackground() {
     if (Background->Width() > 0 && Background->Height() > 0) {
         form->SetClientWidth(Background->Width());
         form->SetClientHeight(Background->Height());
-        HRGN region = RegionFromBitmap(Background->Picture()->Bitmap()->Handle(), KEY_COLOR, 0);
-        if (region && !SetWindowRgn(form->Handle(), region, TRUE))
-            DeleteObject(region);
+        ApplyWindowRegion(form, Background->Picture()->Bitmap());
     }
 
     ProgressFrame = CreatePicture(PROGRESS_FOLDER, FRAME_FILE);

@@ -61,6 +61,3 @@ private:
     void SetRowState(int index, const wchar_t* text);
     void CloseProgram();
 };
-
-// The folder of the running executable with a trailing "\".
-std::wstring ExecutableFolder();

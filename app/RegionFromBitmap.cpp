@@ -1,5 +1,7 @@
 #include "app/RegionFromBitmap.h"
 #include "platform/Handles.h"
+#include "platform/TBitmap.h"
+#include "platform/TForm.h"
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -216,4 +218,13 @@ HRGN RegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance) {
     }
     rows.CompleteUpTo(height);
     return builder.Finish();
+}
+
+void ApplyWindowRegion(TForm* form, TBitmap* bitmap) {
+    if (bitmap->Width() <= 0 || bitmap->Height() <= 0)
+        return;
+    HRGN region = RegionFromBitmap(bitmap->Handle(), SKIN_KEY_COLOR, 0);
+    // The window owns the region once it took it.
+    if (region && !SetWindowRgn(form->Handle(), region, TRUE))
+        DeleteObject(region);
 }

@@ -53,3 +53,13 @@ void ScanNonKeyRuns(const uint8_t* top, int width, int height, ptrdiff_t stride,
 // Runs become one-pixel-high rectangles, a row equal to the one above extends its rectangles
 // down, and at most 250 rectangles go into one ExtCreateRegion before being merged.
 HRGN RegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance);
+
+class TBitmap;
+class TForm;
+
+// The colour the skins paint where their window has no surface.
+constexpr COLORREF SKIN_KEY_COLOR = 0xFF00FF;
+
+// The form's window takes the outline of bitmap's pixels that are not SKIN_KEY_COLOR; it keeps
+// its rectangle when the bitmap is empty or no region could be made.
+void ApplyWindowRegion(TForm* form, TBitmap* bitmap);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/CloseRunningWindow.h"
 #include "app/TfrmInstallTidepoint.h"
 #include "imaging/SkinPrefetch.h"
 #include "setup/SetupHelper.h"

@@ -1,7 +1,7 @@
 #include "app/TfrmInstallTidepoint.h"
+#include "app/CloseRunningWindow.h"
 
 #include "app/Layout.h"
-#include "app/SilentCourse.h"
 #include "app/StartupAhead.h"
 #include "app/TfrmWarning.h"
 #include "platform/TApplication.h"
@@ -30,7 +30,7 @@ TfrmInstallTidepoint::~TfrmInstallTidepoint() = default;
 void TfrmInstallTidepoint::FormCreate(TObject*) {
     if (!frmInstallTidepoint)
         frmInstallTidepoint = this;
-    const bool silent = IsSilentCourse();
+    const bool silent = SetupHelper::Silent();
     if (silent)
         Application->SetShowMainForm(false);
     SetupHelper::SetMainWindow(Handle());

@@ -24,7 +24,3 @@ private:
 };
 
 extern TfrmInstallTidepoint* frmInstallTidepoint;
-
-// Closes the top-level window with exactly this title; ends its process only when that process
-// is our launcher or its uninstaller and the window did not go away.
-void CloseRunningWindow(const std::wstring& title);

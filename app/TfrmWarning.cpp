@@ -4,9 +4,10 @@
 #include <shellapi.h>
 
 #include "app/CommonFuncHelper.h"
+#include "app/ExecutableFolder.h"
 #include "app/Layout.h"
 #include "app/RegionFromBitmap.h"
-#include "app/SilentCourse.h"
+#include "app/LoadSkin.h"
 #include "controls/GsButton.h"
 #include "controls/GsButtonAppearance.h"
 #include "controls/GsCheckBoxAppearance.h"
@@ -83,9 +84,7 @@ void TfrmWarning::CreateBackground() {
     if (Background->Width() > 0 && Background->Height() > 0) {
         SetClientWidth(Background->Width());
         SetClientHeight(Background->Height());
-        HRGN region = RegionFromBitmap(Background->Picture()->Bitmap()->Handle(), 0xFF00FF, 0);
-        if (region && !SetWindowRgn(Handle(), region, TRUE))
-            DeleteObject(region);
+        ApplyWindowRegion(this, Background->Picture()->Bitmap());
     }
 }
 

@@ -6,7 +6,6 @@
 #include "app/DllSearch.h"
 #include "app/Layout.h"
 #include "app/RunLog.h"
-#include "app/SilentCourse.h"
 #include "app/SingleInstance.h"
 #include "app/StartupAhead.h"
 #include "app/TfrmInstallTidepoint.h"
@@ -63,7 +62,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         ComApartment com;
         return RunDistributionCheck(SetupHelper::ExecutableFolder());
     }
-    const bool silent = IsSilentCourse();
+    const bool silent = SetupHelper::Silent();
     // One installer per machine: a second one changes nothing, not even a log.
     SingleInstance running;
     if (!running.Held())

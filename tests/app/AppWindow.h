@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ExecutableFolder.h"
 #include "app/Layout.h"
 #include "app/TfrmInstallTidepoint.h"
 #include "controls/GsButton.h"

@@ -6,6 +6,7 @@
 #include "app/RegionFromBitmap.h"
 #include "platform/Handles.h"
 #include "platform/TBitmap.h"
+#include "platform/TForm.h"
 
 namespace {
 
@@ -226,4 +227,33 @@ TEST(RegionFromBitmap, SkinBitmapsOfThePlatformLayer) {
         bmp.Canvas()->FillRect(TRect(11, 6, 12, 7));
         EXPECT_EQ(static_cast<uint8_t*>(bmp.ScanLine(6))[(pf == pf32bit ? 4 : 3) * 11 + 1], 0);
     }
+}
+
+// The outline given to a form: the skin's magenta pixels are cut out; an empty skin leaves the
+// window its rectangle.
+TEST(WindowRegion, FormTakesTheOutlineOfTheNonKeyPixels) {
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 20, 10);
+    TBitmap skin;
+    skin.SetPixelFormat(pf32bit);
+    skin.SetSize(20, 10);
+    for (int y = 0; y < 10; ++y) {
+        auto* row = static_cast<uint32_t*>(skin.ScanLine(y));
+        for (int x = 0; x < 20; ++x)
+            row[x] = x < 8 ? 0xFFFF00FFu : 0xFF808080u; // B, G, R, A: magenta, then grey
+    }
+    TBitmap empty;
+    ApplyWindowRegion(&form, &empty);
+    UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+    EXPECT_EQ(GetWindowRgn(form.Handle(), region.get()), ERROR) << "no region for an empty skin";
+
+    ApplyWindowRegion(&form, &skin);
+    ASSERT_EQ(GetWindowRgn(form.Handle(), region.get()), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    EXPECT_EQ(box.left, 8);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 20);
+    EXPECT_EQ(box.bottom, 10);
 }
