@@ -132,6 +132,13 @@ void TControl::SetCaption(const std::wstring& Value) {
     TextChanged();
 }
 
+void TControl::SetHint(const std::wstring& Value) {
+    if (Value == hint_)
+        return;
+    hint_ = Value;
+    HintChanged();
+}
+
 void TControl::TextChanged() {
     AdjustSize();
     Invalidate();

@@ -71,7 +71,7 @@ public:
     const std::wstring& Caption() const { return caption_; }
     void SetCaption(const std::wstring& Value);
     const std::wstring& Hint() const { return hint_; }
-    void SetHint(const std::wstring& Value) { hint_ = Value; }
+    void SetHint(const std::wstring& Value);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool Value) { showHint_ = Value; }
 
@@ -138,6 +138,8 @@ protected:
     virtual void TextChanged();
     // The control's font changed (its own attributes or the parent's taken over).
     virtual void FontAttributesChanged();
+    // Hint changed (nothing here).
+    virtual void HintChanged() {}
     // Applies AutoSize now.
     void AdjustSize();
     // Windowed controls move their window; windowless ones have their parent repaint.

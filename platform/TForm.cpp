@@ -19,14 +19,19 @@ BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM lp) {
 }
 
 void CollectTabStops(TWinControl* Parent, std::vector<TWinControl*>& Out) {
-    for (int i = 0; i < Parent->ControlCount(); ++i) {
-        auto* w = dynamic_cast<TWinControl*>(Parent->Controls(i));
-        if (!w)
-            continue;
+    std::vector<TWinControl*> all;
+    Parent->GetTabOrderList(all);
+    for (TWinControl* w : all)
         if (w->TabStop() && w->CanFocus())
             Out.push_back(w);
-        CollectTabStops(w, Out);
-    }
+}
+
+// True when Control is Inner or one of its parents.
+bool Contains(const TControl* Control, const TControl* Inner) {
+    for (const TControl* c = Inner; c; c = c->Parent())
+        if (c == Control)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -221,6 +226,36 @@ void TCustomForm::Dispatch(TMessage& Message) {
         return;
     }
     TCustomControl::Dispatch(Message);
+    // The window got the focus (it was activated, say): the active control takes it over.
+    if (Message.Msg == WM_SETFOCUS && activeControl_ && activeControl_->CanFocus() &&
+        !IsIconic(Handle()))
+        activeControl_->SetFocus();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Value) {
+    activeControl_ = Value;
+    if (Value && HandleAllocated() && GetActiveWindow() == Handle() && Value->CanFocus())
+        Value->SetFocus();
+}
+
+void TCustomForm::FocusChanged(TWinControl* Control) {
+    activeControl_ = Control;
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control) {
+    if (Contains(Control, activeControl_))
+        activeControl_ = nullptr;
+    if (!HandleAllocated() || GetActiveWindow() != Handle())
+        return;
+    const HWND focus = GetFocus();
+    if (!focus || (Control->HandleAllocated() &&
+                   (focus == Control->Handle() || IsChild(Control->Handle(), focus))))
+        ::SetFocus(Handle());
+}
+
+void TCustomForm::ControlRemoved(TControl* Control) {
+    if (Contains(Control, activeControl_))
+        activeControl_ = nullptr;
 }
 
 bool TCustomForm::SelectNext(TWinControl* Current, bool Forward) {

@@ -47,8 +47,25 @@ public:
     TNotifyEvent OnCreate() const { return onCreate_; }
     void SetOnCreate(TNotifyEvent Value) { onCreate_ = Value; }
 
-    // Moves the focus to the next (or previous) child window with TabStop; false if none.
+    // Moves the focus to the next (or previous) child window with TabStop, in Tab order and
+    // round; false if none can take it.
     bool SelectNext(TWinControl* Current, bool Forward);
+
+    // The control that has the focus while the form is active, and gets it back whenever the
+    // form's window receives the focus (activation); none: the form's window keeps it. Follows
+    // the focus; set, it takes the focus at once if the form is active.
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* Value);
+    // The form's KeyDown, KeyUp and KeyPress see its controls' keys first; a key set to 0 there
+    // does not reach the control.
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool Value) { keyPreview_ = Value; }
+
+    // Told by the controls on the form: one got the focus, one that had it was disabled, one
+    // left the form.
+    void FocusChanged(TWinControl* Control);
+    void DefocusControl(TWinControl* Control);
+    void ControlRemoved(TControl* Control);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -67,6 +84,8 @@ private:
     bool scaled_ = true;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
+    TWinControl* activeControl_ = nullptr;
+    bool keyPreview_ = false;
     TNotifyEvent onCreate_;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/Handles.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
+#include "platform/TForm.h"
 #include "platform/TGraphicControl.h"
 #include <algorithm>
 #include <windowsx.h>
@@ -103,8 +104,8 @@ void TWinControl::CreateWnd() {
     CreateParams(p);
     if (hwnd_) // the parent's creation may have made ours already
         return;
-    HWND h = CreateWindowExW(p.ExStyle, kWindowClass, Caption().c_str(), p.Style, p.X, p.Y, p.Width,
-                             p.Height, p.WndParent, nullptr, inst, this);
+    HWND h = CreateWindowExW(p.ExStyle, kWindowClass, WindowText().c_str(), p.Style, p.X, p.Y,
+                             p.Width, p.Height, p.WndParent, nullptr, inst, this);
     if (!h)
         throw Exception(L"Error creating window: " + SysErrorMessage(GetLastError()));
     for (TControl* c : controls_)
@@ -223,7 +224,11 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         unsigned short key = static_cast<unsigned short>(Message.WParam);
-        KeyDown(key, KeyboardShiftState());
+        const TShiftState shift = KeyboardShiftState();
+        if (TWinControl* form = PreviewingForm())
+            form->KeyDown(key, shift);
+        if (key != 0)
+            KeyDown(key, shift);
         if (key == 0)
             return;
         Message.WParam = key;
@@ -232,7 +237,11 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         unsigned short key = static_cast<unsigned short>(Message.WParam);
-        KeyUp(key, KeyboardShiftState());
+        const TShiftState shift = KeyboardShiftState();
+        if (TWinControl* form = PreviewingForm())
+            form->KeyUp(key, shift);
+        if (key != 0)
+            KeyUp(key, shift);
         if (key == 0)
             return;
         Message.WParam = key;
@@ -240,7 +249,10 @@ void TWinControl::Dispatch(TMessage& Message) {
     }
     case WM_CHAR: {
         wchar_t c = static_cast<wchar_t>(Message.WParam);
-        KeyPress(c);
+        if (TWinControl* form = PreviewingForm())
+            form->KeyPress(c);
+        if (c != 0)
+            KeyPress(c);
         if (c == 0)
             return;
         Message.WParam = c;
@@ -248,6 +260,8 @@ void TWinControl::Dispatch(TMessage& Message) {
     }
     case WM_SETFOCUS:
         DefaultHandler(Message);
+        if (TCustomForm* form = GetParentForm(this); form && form != this)
+            form->FocusChanged(this);
         DoEnter();
         return;
     case WM_KILLFOCUS:
@@ -341,8 +355,15 @@ void TWinControl::PaintControls(HDC DC) {
     }
 }
 
+TWinControl* TWinControl::PreviewingForm() {
+    TCustomForm* form = GetParentForm(this);
+    return form && form != this && form->KeyPreview() ? form : nullptr;
+}
+
 void TWinControl::InsertControl(TControl* Control) {
     controls_.push_back(Control);
+    if (Control->IsWindowed())
+        tabList_.push_back(static_cast<TWinControl*>(Control));
     Control->parent_ = this;
     if (Control->ParentFont())
         Control->ParentFontChanged();
@@ -363,6 +384,12 @@ void TWinControl::RemoveControl(TControl* Control) {
     if (it == controls_.end())
         return;
     controls_.erase(it);
+    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), Control), tabList_.end());
+    for (TWinControl* p = this; p; p = p->Parent())
+        if (auto* form = dynamic_cast<TCustomForm*>(p)) {
+            form->ControlRemoved(Control);
+            break;
+        }
     if (captureControl_ == Control)
         SetCaptureControl(nullptr);
     if (mouseControl_ == Control)
@@ -423,6 +450,30 @@ void TWinControl::SetTabStop(bool Value) {
     SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
 }
 
+int TWinControl::TabOrder() const {
+    if (!Parent())
+        return -1;
+    const auto& list = Parent()->tabList_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    if (!Parent() || Value < 0)
+        return;
+    auto& list = Parent()->tabList_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const size_t at = std::min(static_cast<size_t>(Value), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
+    for (TWinControl* w : tabList_) {
+        List.push_back(w);
+        w->GetTabOrderList(List);
+    }
+}
+
 void TWinControl::SetVisible(bool Value) {
     if (Value == Visible())
         return;
@@ -436,9 +487,15 @@ void TWinControl::SetVisible(bool Value) {
 void TWinControl::SetEnabled(bool Value) {
     if (Value == Enabled())
         return;
+    const HWND focus = GetFocus();
+    const bool hadFocus = !Value && hwnd_ && focus && (focus == hwnd_ || IsChild(hwnd_, focus));
     TControl::SetEnabled(Value);
     if (hwnd_)
         EnableWindow(hwnd_, Value);
+    // A disabled window cannot keep the focus: the form takes it, so keys still arrive.
+    if (hadFocus)
+        if (TCustomForm* form = GetParentForm(this); form && form != this)
+            form->DefocusControl(this);
 }
 
 TPoint TWinControl::ClientOrigin() const {
@@ -516,6 +573,11 @@ void TWinControl::FontAttributesChanged() {
 
 void TWinControl::TextChanged() {
     if (hwnd_)
-        SetWindowTextW(hwnd_, Caption().c_str());
+        SetWindowTextW(hwnd_, WindowText().c_str());
     TControl::TextChanged();
+}
+
+void TWinControl::HintChanged() {
+    if (hwnd_)
+        SetWindowTextW(hwnd_, WindowText().c_str());
 }

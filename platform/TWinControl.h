@@ -37,6 +37,12 @@ public:
     void SetFocus();
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool Value);
+    // Place among the parent's windowed children in Tab order (creation order until set);
+    // -1 without a parent. A value past the end moves the control to the end.
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    // Appends the windowed children and their children, each before its own, in Tab order.
+    void GetTabOrderList(std::vector<TWinControl*>& List) const;
     // Paints into a memory bitmap and puts it on screen in one copy (no flicker).
     bool DoubleBuffered() const { return doubleBuffered_; }
     void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
@@ -79,6 +85,9 @@ protected:
     void BoundsChanged(const TRect& OldBounds) override;
     void FontAttributesChanged() override;
     void TextChanged() override;
+    void HintChanged() override;
+    // The window's text, which accessibility tools read as its name (here the caption).
+    virtual std::wstring WindowText() const { return Caption(); }
     void DestroyHandle();
     // What the system's pointer tracking reports for this window (TME_ flags; TME_LEAVE here).
     virtual DWORD PointerTrackingFlags() const { return TME_LEAVE; }
@@ -98,9 +107,12 @@ private:
     void WMEraseBkgnd(TMessage& Message);
     void SyncBoundsFromWindow();
     void SetCaptureControl(TControl* Control);
+    // The form that sees this control's keys first (KeyPreview), or null.
+    TWinControl* PreviewingForm();
 
     HWND hwnd_ = nullptr;
     std::vector<TControl*> controls_;
+    std::vector<TWinControl*> tabList_;  // windowed children in Tab order
     TControl* captureControl_ = nullptr; // windowless child holding our mouse capture
     TControl* mouseControl_ = nullptr;   // windowless child under the pointer
     bool mouseInside_ = false;
