@@ -30,6 +30,13 @@ GsOuterGlowTextEffectPainter* GsButton::GetTextPainter(int StateIndex) {
     return textEffect_->GetStatePainter(0, StateIndex);
 }
 
+void GsButton::KeyDown(unsigned short& Key, TShiftState Shift) {
+    const bool first = !FKeyPressed;
+    GsCustomButton::KeyDown(Key, Shift);
+    if (first && (Key == VK_SPACE || Key == VK_RETURN) && !Shift.Contains(ssAlt) && Enabled())
+        Click();
+}
+
 void GsButton::Click() {
     if (TCustomForm* form = GetParentForm(this, true))
         form->SetModalResult(modalResult_);

@@ -18,11 +18,15 @@ public:
     GsButtonAppearance* Appearance() const { return appearance_.get(); }
     GsButtonOuterGlowTextEffect* TextEffect() const { return textEffect_.get(); }
 
+    // What a click does: the form's ModalResult, then OnClick.
+    void Click() override;
+
 protected:
     TBitmap* NaturalPicture() override;
     TBitmap* StatePicture(int FaceState, int& UsedIndex) override;
     GsOuterGlowTextEffectPainter* GetTextPainter(int StateIndex) override;
-    void Click() override;
+    // Space and Enter press the focused button as a click does, once per key press.
+    void KeyDown(unsigned short& Key, TShiftState Shift) override;
 
 private:
     void FontChanged(TObject* Sender);

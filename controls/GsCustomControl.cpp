@@ -82,8 +82,14 @@ void GsCustomControl::DoEnter() {
 }
 
 void GsCustomControl::DoExit() {
+    // The key's release goes to the control that has the focus now, not to this one.
+    FKeyPressed = false;
     PaintNow();
     TCustomControl::DoExit();
+}
+
+std::wstring GsCustomControl::WindowText() const {
+    return Caption().empty() ? Hint() : Caption();
 }
 
 void GsCustomControl::WndProc(TMessage& Message) {

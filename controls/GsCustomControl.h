@@ -39,6 +39,9 @@ protected:
     void DoEnter() override;
     void DoExit() override;
 
+    // The window's name for accessibility tools: the caption, or the hint when it has none.
+    std::wstring WindowText() const override;
+
     void WMMouseHover(TMessage& Message);
     void WMMouseLeave(TMessage& Message);
     // Leave reports, and hover reports while Repeated.

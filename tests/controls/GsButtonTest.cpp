@@ -6,6 +6,7 @@
 #include "controls/GsTextRadiationEffect.h"
 #include "ControlFixture.h"
 #include "Skins.h"
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -436,14 +437,126 @@ TEST_F(Button, ClickPassesItsModalResultToTheForm) {
     Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
     Send(WM_LBUTTONUP, 0, At(300, 10));
     EXPECT_EQ(clicks, 3);
-    // Keys never click a button.
+}
+
+namespace {
+
+// Holds Alt down in this thread's key state (what the handlers read) while it lives.
+struct AltHeld {
+    BYTE saved[256];
+    AltHeld() {
+        GetKeyboardState(saved);
+        BYTE held[256];
+        memcpy(held, saved, sizeof(held));
+        held[VK_MENU] = 0x80;
+        SetKeyboardState(held);
+    }
+    ~AltHeld() { SetKeyboardState(saved); }
+};
+
+struct KeyStep {
+    const char* what;
+    UINT msg;
+    WPARAM key;
+    bool alt;
+    int clicks; // after the step
+};
+
+} // namespace
+
+// Space and Enter press the focused button as a click does, once per key press; other keys,
+// the characters, key releases and Alt with either do not.
+TEST_F(Button, SpaceAndEnterClickOncePerKeyPress) {
+    LoadStates(1);
+    int clicks = 0;
+    struct Counter {
+        int* n;
+        void Click(TObject*) { ++*n; }
+    } counter{&clicks};
+    button->SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    button->SetModalResult(4);
+    form->SetModalResult(0);
     button->SetFocus();
+    ASSERT_TRUE(button->Focused());
+    const LPARAM repeat = 1 << 30; // the key was down already
+    const KeyStep steps[] = {
+        {"space down", WM_KEYDOWN, VK_SPACE, false, 1},
+        {"space auto-repeat", WM_KEYDOWN, VK_SPACE, false, 1},
+        {"space character", WM_CHAR, L' ', false, 1},
+        {"space up", WM_KEYUP, VK_SPACE, false, 1},
+        {"enter down", WM_KEYDOWN, VK_RETURN, false, 2},
+        {"enter character", WM_CHAR, L'\r', false, 2},
+        {"enter auto-repeat", WM_KEYDOWN, VK_RETURN, false, 2},
+        {"enter up", WM_KEYUP, VK_RETURN, false, 2},
+        {"other key", WM_KEYDOWN, 'A', false, 2},
+        {"other key up", WM_KEYUP, 'A', false, 2},
+        {"alt+enter", WM_SYSKEYDOWN, VK_RETURN, true, 2},
+        {"alt+enter up", WM_SYSKEYUP, VK_RETURN, true, 2},
+        {"alt+space", WM_SYSKEYDOWN, VK_SPACE, true, 2},
+        {"alt+space up", WM_SYSKEYUP, VK_SPACE, true, 2},
+        {"space again", WM_KEYDOWN, VK_SPACE, false, 3},
+        {"space up again", WM_KEYUP, VK_SPACE, false, 3},
+    };
+    bool down[256] = {};
+    for (const KeyStep& s : steps) {
+        const bool isDown = s.msg == WM_KEYDOWN || s.msg == WM_SYSKEYDOWN;
+        LPARAM flags = 1;
+        if (s.msg != WM_CHAR) {
+            if (isDown && down[s.key])
+                flags |= repeat;
+            down[s.key] = isDown;
+        }
+        if (s.alt) {
+            AltHeld alt;
+            Send(s.msg, s.key, flags | (1 << 29));
+        } else {
+            Send(s.msg, s.key, flags);
+        }
+        EXPECT_EQ(clicks, s.clicks) << s.what;
+    }
+    EXPECT_EQ(form->ModalResult(), 4) << "a key press passes the modal result like a click";
+}
+
+TEST_F(Button, KeysDoNotClickADisabledButtonOrOneWhoseHandlerTookTheKey) {
+    LoadStates(1);
+    int clicks = 0;
+    struct Counter {
+        int* n;
+        void Click(TObject*) { ++*n; }
+        void Take(TObject*, unsigned short& Key, TShiftState) { Key = 0; }
+    } counter{&clicks};
+    button->SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    button->SetFocus();
+    button->SetOnKeyDown(TKeyEvent(&counter, &Counter::Take));
     for (WPARAM key : {WPARAM(VK_SPACE), WPARAM(VK_RETURN)}) {
         Send(WM_KEYDOWN, key, 1);
-        Send(WM_CHAR, key, 1);
         Send(WM_KEYUP, key, 1);
     }
-    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(clicks, 0) << "the key handler took the key";
+    button->SetOnKeyDown(TKeyEvent());
+    button->SetEnabled(false);
+    for (WPARAM key : {WPARAM(VK_SPACE), WPARAM(VK_RETURN)}) {
+        Send(WM_KEYDOWN, key, 1);
+        Send(WM_KEYUP, key, 1);
+    }
+    EXPECT_EQ(clicks, 0) << "disabled";
+}
+
+// A key held when the focus moves on is released elsewhere: the button does not stay Sunken.
+TEST_F(Button, FocusMovingOnWithTheKeyHeldLeavesTheButtonRaised) {
+    LoadStates(0x3F);
+    auto* other = new GsButton(form);
+    other->SetParent(form);
+    other->SetLeft(200);
+    other->SetTop(20);
+    skins::Fill(other->Appearance()->Raised(), 40, 40, skins::Opaque(RGB(9, 9, 9)));
+    button->SetFocus();
+    Send(WM_KEYDOWN, VK_SPACE, 1);
+    other->SetFocus();
+    SendMessageW(other->Handle(), WM_KEYUP, VK_SPACE, 1);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(button->FaceState(), fsRaised);
+    EXPECT_EQ(wintest::Capture(hwnd).At(5, 5), kStateColor[fsRaised]);
 }
 
 TEST_F(Button, EmptyCaptionAsksForNoTextEffect) {

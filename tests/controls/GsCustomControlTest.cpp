@@ -186,6 +186,54 @@ TEST_F(CustomControl, FocusRepaintsAtOnceEnabledInvalidates) {
     EXPECT_TRUE(PaintPending(hwnd));
 }
 
+std::wstring WindowTextOf(HWND hwnd) {
+    wchar_t text[256] = {};
+    GetWindowTextW(hwnd, text, 256);
+    return text;
+}
+
+// What accessibility tools read as the control's name: its caption, or its hint when it has no
+// caption; the window text follows changes of either.
+TEST_F(CustomControl, WindowTextIsTheCaptionOrElseTheHint) {
+    struct Case {
+        const char* what;
+        const wchar_t* caption;
+        const wchar_t* hint;
+        const wchar_t* text;
+    } cases[] = {
+        {"caption only", L"Install", L"", L"Install"},
+        {"both", L"OK", L"Confirm", L"OK"},
+        {"hint only", L"", L"Confirm", L"Confirm"},
+        {"another hint", L"", L"Close", L"Close"},
+        {"neither", L"", L"", L""},
+        {"caption again", L"Später", L"", L"Später"},
+    };
+    for (const Case& c : cases) {
+        probe->SetCaption(c.caption);
+        probe->SetHint(c.hint);
+        EXPECT_EQ(WindowTextOf(hwnd), c.text) << c.what;
+    }
+    // Given before the window exists, the hint names the window from its creation.
+    auto* early = new Probe(form);
+    early->SetParent(form);
+    early->SetHint(L"Hide");
+    EXPECT_EQ(WindowTextOf(early->Handle()), L"Hide");
+}
+
+// The key's release goes to the control that has the focus then: the key flag does not stay.
+TEST_F(CustomControl, LosingTheFocusClearsTheKeyFlag) {
+    auto* other = new Probe(form);
+    other->SetParent(form);
+    other->SetBounds(200, 30, 40, 40);
+    probe->SetFocus();
+    Send(WM_KEYDOWN, VK_SPACE, 1);
+    ASSERT_TRUE(probe->KeyPressed());
+    other->SetFocus();
+    EXPECT_FALSE(probe->KeyPressed());
+    SendMessageW(other->Handle(), WM_KEYUP, VK_SPACE, 1);
+    EXPECT_FALSE(other->KeyPressed());
+}
+
 TEST_F(CustomControl, SettingTheSameBackgroundDoesNotRepaint) {
     SettlePaints(hwnd);
     int before = probe->paints;
