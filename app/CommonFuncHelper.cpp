@@ -73,6 +73,7 @@ void CommonFuncHelper::StyleButton(TBitmap* Background, GsButton*& Button,
         Button->SetHint(*Hint);
         Button->SetShowHint(true);
     }
+    Button->SetTabStop(true);
     Button->SetVisible(true);
 }
 
@@ -105,6 +106,7 @@ void CommonFuncHelper::CreateCheckBox(TWinControl* Owner, TBitmap* Background,
         CheckBox->SetHint(*Hint);
         CheckBox->SetShowHint(true);
     }
+    CheckBox->SetTabStop(true);
     CheckBox->SetVisible(true);
 }
 

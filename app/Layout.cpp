@@ -90,8 +90,10 @@ void Layout::DestroyInstance() {
     if (!instance)
         return;
     // The buttons borrow the background as InputBkgnd: nothing may paint with it once it is gone.
-    if (TfrmInstallTidepoint* form = Form())
+    if (TfrmInstallTidepoint* form = Form()) {
         form->Hide();
+        form->SetOnKeyDown(TKeyEvent());
+    }
     for (GsButton* b : {instance->InstallButton, instance->CloseButton, instance->HideButton})
         if (b)
             b->SetInputBkgnd(nullptr);
@@ -157,6 +159,12 @@ void Layout::CreateButtons() {
         button->SetOnClick(TNotifyEvent(this, &Layout::ButtonClick));
         button->SetVisible(true);
     }
+    // By keyboard: Install, Hide, Close; Install has the focus when the window opens.
+    InstallButton->SetTabOrder(0);
+    HideButton->SetTabOrder(1);
+    CloseButton->SetTabOrder(2);
+    Form()->SetActiveControl(InstallButton);
+    Form()->SetOnKeyDown(TKeyEvent(this, &Layout::FormKeyDown));
 }
 
 void Layout::CreateProgressBar() {
@@ -300,6 +308,14 @@ void Layout::ButtonClick(TObject* Sender) {
 
 void Layout::CloseProgram() {
     Form()->EndProgram(); // deletes this
+}
+
+void Layout::FormKeyDown(TObject*, unsigned short& Key, TShiftState Shift) {
+    if (Key != VK_RETURN || Shift.Contains(ssAlt) || !InstallButton || !InstallButton->Enabled() ||
+        !InstallButton->Visible())
+        return;
+    Key = 0;
+    InstallButton->Click();
 }
 
 void Layout::DragMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {

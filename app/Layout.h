@@ -35,6 +35,8 @@ public:
 
     void ButtonClick(TObject* Sender);
     void DragMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Enter on the window with no button focused presses Install while it is enabled.
+    void FormKeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
 
     GsImage* Background = nullptr;
     GsImage* ProgressFrame = nullptr;

@@ -56,6 +56,8 @@ TfrmWarning::TfrmWarning(TComponent* AOwner) : TForm(AOwner) {
     Font()->SetName(L"Tahoma");
     Font()->SetHeight(-11);
     SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    SetOnKeyDown(TKeyEvent(this, &TfrmWarning::FormKeyDown));
     CreateBackground();
     CreateButtons();
     CreateLabels();
@@ -112,6 +114,9 @@ void TfrmWarning::CreateButtons() {
     RestartLaterBox->SetLeft(26);
     RestartLaterBox->SetTop(105);
     RestartLaterBox->SetVisible(true);
+    // By keyboard: the box, then OK; OK has the focus when the prompt opens.
+    RestartLaterBox->SetTabOrder(0);
+    SetActiveControl(OkButton);
 }
 
 void TfrmWarning::CreateLabels() {
@@ -128,6 +133,9 @@ void TfrmWarning::CreateLabels() {
     };
     MessageLabel = make(26, 39, SUCCESS_TEXT);
     RestartLaterLabel = make(56, 108, L"Restart later.");
+    // The box is named by the text beside it; the text is there already, so no tooltip.
+    RestartLaterBox->SetHint(RestartLaterLabel->Caption());
+    RestartLaterBox->SetShowHint(false);
 }
 
 void TfrmWarning::ShowOutcome(bool failed) {
@@ -162,6 +170,19 @@ void TfrmWarning::OkButtonClick(TObject* Sender) {
         SetModalResult(mrOk);
     } else {
         SetModalResult(mrCancel);
+    }
+}
+
+void TfrmWarning::FormKeyDown(TObject*, unsigned short& Key, TShiftState Shift) {
+    if (Shift.Contains(ssAlt))
+        return;
+    if (Key == VK_RETURN) {
+        Key = 0;
+        if (OkButton)
+            OkButton->Click();
+    } else if (Key == VK_ESCAPE) {
+        Key = 0;
+        Close();
     }
 }
 

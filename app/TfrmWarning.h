@@ -21,6 +21,8 @@ public:
     // OK restarts only from a prompt built whole: every control made and every picture there.
     void OkButtonClick(TObject* Sender);
     bool BuiltWhole() const;
+    // Enter presses OK wherever the focus is; Escape closes the prompt as Alt+F4 does.
+    void FormKeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
 
     GsImage* Background = nullptr;
     TLabel* MessageLabel = nullptr;

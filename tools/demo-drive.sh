@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The interactive demo without a display: the real installer on an own Xvfb, driven with real
-# pointer input (xdotool), screenshots saved along the way.
+# pointer input and, from the restart prompt on, real key presses (xdotool), screenshots saved
+# along the way.
 set -euo pipefail
 BUILD=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,23 +47,30 @@ click_at "$main" $((462 + bw / 2)) $((290 + bh / 2))
 sleep 1.5
 shot 2-running "during the run"
 prompt=$(find_window "Warning" 120) || { say "no restart prompt appeared"; }
+# The run is finished by keyboard: keys go to the window that has the focus.
+keys() { xdotool key --delay 200 "$@"; }
 if [ -n "${prompt:-}" ]; then
     sleep 1
-    shot 3-prompt "the restart prompt"
-    read -r cw ch < <(size_of "$kit/Resource/Dialog/Button/restart_later_n.png")
-    say "ticking \"Restart later.\""
-    click_at "$prompt" $((26 + cw / 2)) $((105 + ch / 2))
+    shot 3-prompt "the restart prompt (OK has the focus)"
+    say "keys Tab, space: \"Restart later.\" takes the focus and is ticked"
+    keys Tab space
     sleep 0.5
-    shot 4-restart-later "\"Restart later.\" ticked"
-    read -r ow oh < <(size_of "$kit/Resource/Dialog/Button/button_n.png")
-    say "pressing OK"
-    click_at "$prompt" $((237 + ow / 2)) $((152 + oh / 2))
+    shot 4-restart-later "\"Restart later.\" ticked by keyboard, focused"
+    say "key Enter: OK"
+    keys Return
     sleep 1
 fi
 shot 5-finished "the main window after the run"
-read -r xw xh < <(size_of "$kit/Resource/Button/x_n.png")
-say "pressing Close"
-click_at "$main" $((577 + xw / 2)) $((10 + xh / 2))
+say "key Tab: Hide takes the focus (Install is disabled after the run)"
+keys Tab
+sleep 0.5
+shot 6-hide-focused "Hide focused"
+say "key Tab: Close takes the focus"
+keys Tab
+sleep 0.5
+shot 7-close-focused "Close focused"
+say "key Enter: Close"
+keys Return
 rc=0
 for i in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
 wait "$app" || rc=$?

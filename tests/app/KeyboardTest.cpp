@@ -1,0 +1,416 @@
+// Both windows without a mouse: real key presses through the X server (xdotool) move the
+// focus, press the buttons and answer the restart prompt; the controls' names read the way
+// accessibility tools read them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <oleacc.h>
+
+#include "AppWindow.h"
+#include "app/TfrmWarning.h"
+#include "controls/GsCheckBox.h"
+
+using namespace apptest;
+
+namespace {
+
+const std::vector<Row> kTwoToInstall = {
+    {L"BRUX Tidepoint Viewer", L"1.0", false},
+    {L"BRUX Tidepoint Editor", L"2.5", true},
+    {L"BRUX Tidepoint Mobile", L"3.1", false},
+};
+
+// Handles messages through the application's own loop (Tab is handled there) until done().
+bool AppPumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(timeoutMs);
+    while (!done()) {
+        if (static_cast<int>(end - GetTickCount()) < 0)
+            return false;
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// Key releases this thread has taken from its queue while Keys waits for them.
+int keyUpsSeen = 0;
+LRESULT CALLBACK CountKeyUps(int code, WPARAM wp, LPARAM lp) {
+    const MSG* m = reinterpret_cast<const MSG*>(lp);
+    if (code >= 0 && wp == PM_REMOVE && (m->message == WM_KEYUP || m->message == WM_SYSKEYUP))
+        ++keyUpsSeen;
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Real key presses (xdotool key names, e.g. "Tab shift+Tab Return") to the window, which is
+// made the foreground window first: the X server sends keys where its input focus is. Returns
+// once every key's release has reached this thread (xdotool's own end is not waited for).
+bool Keys(HWND window, const std::wstring& keys) {
+    SetForegroundWindow(window);
+    if (!AppPumpUntil([&] { return GetForegroundWindow() == window; }, 3000))
+        return false;
+    AppPumpUntil([] { return false; }, 100);
+    int releases = 0; // one per key of each "a+b" chord
+    bool inKey = false;
+    for (wchar_t c : keys) {
+        const bool part = c != L' ' && c != L'+';
+        releases += part && !inKey;
+        inKey = part;
+    }
+    keyUpsSeen = 0;
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountKeyUps, nullptr, GetCurrentThreadId());
+    std::thread t([&] { wintest::pointer::Xdotool(L"key --delay 150 " + keys); });
+    const bool all = AppPumpUntil([&] { return keyUpsSeen >= releases; }, 8000);
+    t.join();
+    UnhookWindowsHookEx(hook);
+    AppPumpUntil([] { return false; }, 100);
+    return all;
+}
+
+// The pixels of a control's area as the window shows it.
+std::vector<COLORREF> Face(HWND window, const TControl* c) {
+    const WindowPixels px(window);
+    std::vector<COLORREF> out;
+    for (int y = c->Top(); y < c->Top() + c->Height(); ++y)
+        for (int x = c->Left(); x < c->Left() + c->Width(); ++x)
+            out.push_back(px.At(x, y));
+    return out;
+}
+
+// Which of the buttons has the keyboard focus: its index, -1 for none of them.
+int FocusedOf(std::initializer_list<TWinControl*> controls) {
+    int i = 0;
+    for (TWinControl* c : controls) {
+        if (c->Focused())
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+struct ClickLog : TObject {
+    std::vector<TObject*> senders;
+    void Clicked(TObject* Sender) { senders.push_back(Sender); }
+};
+
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override { UseLanguage(L"en"); }
+    ScreenLock lock;
+};
+
+// Install, Hide and Close in this order, both ways round; the one with the focus shows its
+// Focused face, which the kit's skins draw with the hover picture, and only that one.
+TEST_F(Keyboard, TabGoesRoundInstallHideCloseAndTheFocusedButtonShowsItsFocusedFace) {
+    Catalogue catalogue(kTwoToInstall);
+    MainWindow w;
+    ASSERT_TRUE(wintest::pointer::MoveTo(GetDesktopWindow(), 5, 5));
+    ASSERT_TRUE(w.Show());
+    Layout* l = w.layout;
+    GsButton* const buttons[3] = {l->InstallButton, l->HideButton, l->CloseButton};
+    const HWND hwnd = w.Handle();
+    const POINT rest{300, 200}; // the pointer over the background, away from every button
+    ASSERT_TRUE(wintest::pointer::MoveTo(hwnd, rest.x, rest.y));
+    ASSERT_TRUE(Settle(hwnd));
+
+    ASSERT_TRUE(l->InstallButton->Focused()) << "Install has the focus when the window opens";
+    EXPECT_EQ(l->InstallButton->FaceState(), fsFocused);
+    EXPECT_EQ(l->InstallButton->LastPaintedIndex(), fsHovered) << "Focused falls back to Hovered";
+
+    // The faces to compare with: each button under the pointer (Hovered, or Active for the
+    // focused one: the same picture), and Hide and Close as they are now (Raised).
+    std::map<GsButton*, std::vector<COLORREF>> hovered, raised;
+    for (GsButton* b : buttons) {
+        ASSERT_TRUE(wintest::pointer::MoveTo(hwnd, b->Left() + b->Width() / 2, b->Top() + 8));
+        wintest::PumpFor(150);
+        hovered[b] = Face(hwnd, b);
+    }
+    ASSERT_TRUE(wintest::pointer::MoveTo(hwnd, rest.x, rest.y));
+    wintest::PumpFor(150);
+    raised[l->HideButton] = Face(hwnd, l->HideButton);
+    raised[l->CloseButton] = Face(hwnd, l->CloseButton);
+    EXPECT_EQ(Face(hwnd, l->InstallButton), hovered[l->InstallButton]);
+    ASSERT_TRUE(Keys(hwnd, L"Tab"));
+    raised[l->InstallButton] = Face(hwnd, l->InstallButton);
+    for (GsButton* b : buttons)
+        ASSERT_NE(raised[b], hovered[b]) << "the skins show a focus";
+
+    struct Step {
+        const wchar_t* keys;
+        int focused; // 0 Install, 1 Hide, 2 Close
+    };
+    const Step steps[] = {
+        {L"Tab", 2},       {L"Tab", 0},       {L"shift+Tab", 2},
+        {L"shift+Tab", 1}, {L"shift+Tab", 0}, {L"Tab Tab", 2},
+    };
+    ASSERT_EQ(FocusedOf({buttons[0], buttons[1], buttons[2]}), 1);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message()
+                     << "after " << testing::PrintToString(std::wstring(s.keys)));
+        ASSERT_TRUE(Keys(hwnd, s.keys));
+        EXPECT_EQ(FocusedOf({buttons[0], buttons[1], buttons[2]}), s.focused);
+        for (int i = 0; i < 3; ++i) {
+            GsButton* b = buttons[i];
+            const bool focused = i == s.focused;
+            EXPECT_EQ(b->FaceState(), focused ? fsFocused : fsRaised) << i;
+            EXPECT_TRUE(Face(hwnd, b) == (focused ? hovered[b] : raised[b])) << "face of " << i;
+        }
+    }
+}
+
+// Nothing has the focus when Install cannot take it: Tab then starts at Hide.
+TEST_F(Keyboard, WithInstallDisabledNothingHasTheFocusUntilTab) {
+    Catalogue catalogue({{L"BRUX Tidepoint Viewer", L"1.0", true}}); // installed already
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    Layout* l = w.layout;
+    ASSERT_FALSE(l->InstallButton->Enabled());
+    const std::initializer_list<TWinControl*> all = {l->InstallButton, l->HideButton,
+                                                     l->CloseButton};
+    EXPECT_EQ(FocusedOf(all), -1);
+    ClickLog log;
+    for (GsButton* b : {l->InstallButton, l->HideButton, l->CloseButton})
+        b->SetOnClick(TNotifyEvent(&log, &ClickLog::Clicked));
+    ASSERT_TRUE(Keys(w.Handle(), L"Return space Escape"));
+    EXPECT_TRUE(log.senders.empty()) << "no button pressed";
+    ASSERT_TRUE(Keys(w.Handle(), L"Tab"));
+    EXPECT_EQ(FocusedOf(all), 1);
+    ASSERT_TRUE(Keys(w.Handle(), L"Tab Tab"));
+    EXPECT_EQ(FocusedOf(all), 1) << "round Close back to Hide, passing over Install";
+}
+
+struct Press {
+    const char* what;
+    const wchar_t* keys; // from the window as it opens (Install focused)
+    bool noFocus;        // the focus taken from the buttons first
+    int pressed;         // 0 Install, 1 Hide, 2 Close, -1 none
+};
+
+// Space and Enter press the focused button as a click does; Enter with no button focused
+// presses Install; Escape presses nothing.
+TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButtonEnterWithoutFocusPressesInstall) {
+    const Press presses[] = {
+        {"space on Install", L"space", false, 0},
+        {"Enter on Install", L"Return", false, 0},
+        {"space on Hide", L"Tab space", false, 1},
+        {"Enter on Hide", L"Tab Return", false, 1},
+        {"space on Close", L"shift+Tab space", false, 2},
+        {"Enter on Close", L"Tab Tab Return", false, 2},
+        {"Escape", L"Escape", false, -1},
+        {"Escape on Close", L"shift+Tab Escape", false, -1},
+        {"Enter with no button focused", L"Return", true, 0},
+        {"space with no button focused", L"space", true, -1},
+    };
+    Catalogue catalogue(kTwoToInstall);
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    Layout* l = w.layout;
+    GsButton* const buttons[3] = {l->InstallButton, l->HideButton, l->CloseButton};
+    ClickLog log;
+    for (GsButton* b : buttons)
+        b->SetOnClick(TNotifyEvent(&log, &ClickLog::Clicked));
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        log.senders.clear();
+        w.form->SetActiveControl(l->InstallButton);
+        if (p.noFocus) {
+            w.form->SetActiveControl(nullptr);
+            SetFocus(w.Handle());
+        }
+        ASSERT_EQ(l->InstallButton->Focused(), !p.noFocus);
+        ASSERT_TRUE(Keys(w.Handle(), p.keys));
+        if (p.pressed < 0)
+            EXPECT_TRUE(log.senders.empty());
+        else
+            EXPECT_EQ(log.senders, std::vector<TObject*>{buttons[p.pressed]});
+        EXPECT_TRUE(IsWindowVisible(w.Handle()));
+    }
+}
+
+// Counts the restarts OK asks for instead of restarting the prefix the tests run in.
+int restarts = 0;
+bool CountRestart() {
+    ++restarts;
+    return true;
+}
+
+class KeyboardPrompt : public Keyboard {
+protected:
+    void SetUp() override {
+        Keyboard::SetUp();
+        Application->Initialize();
+        restarts = 0;
+        RestartStarter = CountRestart;
+    }
+    void TearDown() override {
+        delete prompt;
+        RestartStarter = StartRestart;
+        wintest::Pump();
+    }
+    TfrmWarning* prompt = nullptr;
+};
+
+struct Answer {
+    const char* what;
+    const wchar_t* keys;
+    int modalResult;
+    int restarts;
+    bool checked;
+};
+
+// The prompt answered by keyboard, shown modally as at the end of a run. Escape and Alt+F4
+// close it as "Restart later." ticked would: nothing is started.
+TEST_F(KeyboardPrompt, AnsweredByKeysOnlyEscapeNeverRestarts) {
+    const Answer answers[] = {
+        {"Enter", L"Return", mrOk, 1, false},
+        {"space on OK", L"space", mrOk, 1, false},
+        {"box ticked by space, then Enter", L"Tab space Return", mrCancel, 0, true},
+        {"box ticked, OK reached by Tab, space", L"shift+Tab space Tab space", mrCancel, 0, true},
+        {"box ticked and cleared", L"Tab space space Return", mrOk, 1, false},
+        {"Enter on the box presses OK and leaves the box", L"Tab Return", mrOk, 1, false},
+        {"Escape", L"Escape", mrCancel, 0, false},
+        {"Escape on the box", L"Tab Escape", mrCancel, 0, false},
+        {"Escape after ticking", L"Tab space Escape", mrCancel, 0, true},
+        {"Alt+F4", L"alt+F4", mrCancel, 0, false},
+    };
+    const DWORD ui = GetCurrentThreadId();
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.what);
+        delete prompt;
+        prompt = new TfrmWarning(Application);
+        restarts = 0;
+        const HWND hwnd = prompt->Handle();
+        const HWND ok = prompt->OkButton->Handle();
+        std::atomic<bool> finished{false};
+        std::atomic<bool> okFocusedAtOpen{false};
+        // The keys are pressed from a thread of its own while ShowModal runs here.
+        std::thread driver([&] {
+            for (int i = 0; i < 500 && GetForegroundWindow() != hwnd; ++i)
+                Sleep(10);
+            SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            Sleep(300);
+            GUITHREADINFO info{};
+            info.cbSize = sizeof(info);
+            okFocusedAtOpen = GetGUIThreadInfo(ui, &info) && info.hwndFocus == ok;
+            wintest::pointer::Xdotool(std::wstring(L"key --delay 150 ") + a.keys);
+            // A prompt that did not close is closed, so the test goes on.
+            for (int i = 0; i < 300 && !finished; ++i)
+                Sleep(10);
+            if (!finished)
+                PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        });
+        const int result = prompt->ShowModal();
+        finished = true;
+        driver.join();
+        EXPECT_TRUE(okFocusedAtOpen.load()) << "OK has the focus when the prompt opens";
+        EXPECT_EQ(result, a.modalResult);
+        EXPECT_EQ(restarts, a.restarts);
+        EXPECT_EQ(prompt->RestartLaterBox->Checked(), a.checked);
+        EXPECT_FALSE(IsWindowVisible(hwnd));
+        // What is left of the keys reaches the hidden prompt and changes nothing.
+        wintest::PumpFor(200);
+        EXPECT_EQ(restarts, a.restarts) << "pressed once";
+    }
+}
+
+// The check box by keyboard: Tab gives it the focus and its focused face, space ticks and
+// clears it, and the focus goes on round to OK.
+TEST_F(KeyboardPrompt, CheckBoxTakesTheFocusAndSpaceTicksIt) {
+    prompt = new TfrmWarning(Application);
+    ASSERT_TRUE(wintest::pointer::MoveTo(GetDesktopWindow(), 5, 5));
+    prompt->Show();
+    const HWND hwnd = prompt->Handle();
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(Settle(hwnd));
+    GsCheckBox* box = prompt->RestartLaterBox;
+    ASSERT_TRUE(prompt->OkButton->Focused());
+    const std::vector<COLORREF> unfocused = Face(hwnd, box);
+
+    ASSERT_TRUE(Keys(hwnd, L"Tab"));
+    ASSERT_TRUE(box->Focused());
+    EXPECT_EQ(box->FaceState(), fsFocused);
+    EXPECT_EQ(box->LastPaintedIndex(), fsHovered) << "unchecked, hover picture";
+    const std::vector<COLORREF> focused = Face(hwnd, box);
+    EXPECT_NE(focused, unfocused);
+
+    ASSERT_TRUE(Keys(hwnd, L"space"));
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(box->LastPaintedIndex(), GsCheckBoxAppearance::CheckedBase + fsHovered);
+    EXPECT_NE(Face(hwnd, box), focused) << "the tick shows";
+    ASSERT_TRUE(Keys(hwnd, L"space"));
+    EXPECT_FALSE(box->Checked());
+    EXPECT_TRUE(Face(hwnd, box) == focused);
+    ASSERT_TRUE(Keys(hwnd, L"Tab"));
+    EXPECT_TRUE(prompt->OkButton->Focused());
+    EXPECT_TRUE(Face(hwnd, box) == unfocused);
+    EXPECT_EQ(restarts, 0);
+    prompt->Hide();
+}
+
+// Accessibility tools read a window's name through its standard accessible object, which
+// answers with the window text.
+std::wstring AccessibleName(HWND hwnd) {
+    IAccessible* acc = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&acc))) ||
+        !acc)
+        return L"(no accessible object)";
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring out = L"(no name)";
+    if (acc->get_accName(self, &name) == S_OK && name)
+        out.assign(name, SysStringLen(name));
+    SysFreeString(name);
+    acc->Release();
+    return out;
+}
+
+struct Names {
+    const wchar_t* language;
+    const wchar_t* install;
+    const wchar_t* hide;
+    const wchar_t* close;
+    const wchar_t* ok;
+    const wchar_t* box;
+};
+
+void ExpectNames(const Names& n) {
+    if (GetModuleHandleW(L"BrMultiLang.dll"))
+        GTEST_SKIP() << "the language is chosen once per process; needs a process of its own";
+    UseLanguage(n.language);
+    ScreenLock lock;
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+        Catalogue catalogue(kTwoToInstall);
+        MainWindow w;
+        ASSERT_TRUE(w.Show());
+        TfrmWarning prompt(Application);
+        const std::pair<TWinControl*, std::wstring> named[] = {
+            {w.layout->InstallButton, n.install}, {w.layout->HideButton, n.hide},
+            {w.layout->CloseButton, n.close},     {prompt.OkButton, n.ok},
+            {prompt.RestartLaterBox, n.box},
+        };
+        for (const auto& [control, name] : named)
+            EXPECT_EQ(AccessibleName(control->Handle()), name);
+        EXPECT_EQ(w.layout->CloseButton->Caption(), L"") << "the Close button shows no text";
+        EXPECT_EQ(prompt.RestartLaterBox->Caption(), L"");
+        EXPECT_FALSE(prompt.RestartLaterBox->ShowHint()) << "no tooltip beside its own text";
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+}
+
+TEST(KeyboardNames, EachControlIsNamedByItsCaptionOrHint) {
+    ExpectNames({L"en", L"Install", L"Hide", L"Close", L"OK", L"Restart later."});
+}
+
+TEST(KeyboardNames, NamesAreTranslated) {
+    ExpectNames(
+        {L"de", L"Installieren", L"Minimieren", L"Schließen", L"OK", L"Später neu starten."});
+}
+
+} // namespace
