@@ -48,29 +48,34 @@ sleep 1.5
 shot 2-running "during the run"
 prompt=$(find_window "Warning" 120) || { say "no restart prompt appeared"; }
 # The run is finished by keyboard: keys go to the window that has the focus.
-keys() { xdotool key --delay 200 "$@"; }
+keys() { # WINDOW KEY...: once WINDOW has the X server's input focus
+    local w=$1 i
+    shift
+    for i in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.2; done
+    xdotool key --delay 200 "$@"
+}
 if [ -n "${prompt:-}" ]; then
     sleep 1
     shot 3-prompt "the restart prompt (OK has the focus)"
     say "keys Tab, space: \"Restart later.\" takes the focus and is ticked"
-    keys Tab space
+    keys "$prompt" Tab space
     sleep 0.5
     shot 4-restart-later "\"Restart later.\" ticked by keyboard, focused"
     say "key Enter: OK"
-    keys Return
+    keys "$prompt" Return
     sleep 1
 fi
 shot 5-finished "the main window after the run"
 say "key Tab: Hide takes the focus (Install is disabled after the run)"
-keys Tab
+keys "$main" Tab
 sleep 0.5
 shot 6-hide-focused "Hide focused"
 say "key Tab: Close takes the focus"
-keys Tab
+keys "$main" Tab
 sleep 0.5
 shot 7-close-focused "Close focused"
 say "key Enter: Close"
-keys Return
+keys "$main" Return
 rc=0
 for i in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
 wait "$app" || rc=$?

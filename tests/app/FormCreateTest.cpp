@@ -124,6 +124,11 @@ TEST_F(FormCreateTest, CloseButtonTearsDownWithoutPaintingFreedSkins) {
     Layout* l = Layout::Existing();
     ASSERT_NE(l, nullptr);
     GsButton* buttons[] = {l->InstallButton, l->CloseButton, l->HideButton};
+    // Raised faces: Install, which has the focus when the window opens, gives it up.
+    frmInstallTidepoint->SetActiveControl(nullptr);
+    SetFocus(main);
+    ASSERT_TRUE(Settle(main));
+    ASSERT_EQ(l->InstallButton->FaceState(), fsRaised);
     // The faces as painted over the background; the pointer goes to the Close button only.
     const WindowPixels installBefore(l->InstallButton->Handle());
     const WindowPixels hideBefore(l->HideButton->Handle());

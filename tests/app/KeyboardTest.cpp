@@ -34,13 +34,54 @@ bool AppPumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-// Key releases this thread has taken from its queue while Keys waits for them.
-int keyUpsSeen = 0;
+// Key releases the user-interface thread has taken from its queue while a hook counts them.
+std::atomic<int> keyUpsSeen{0};
 LRESULT CALLBACK CountKeyUps(int code, WPARAM wp, LPARAM lp) {
     const MSG* m = reinterpret_cast<const MSG*>(lp);
     if (code >= 0 && wp == PM_REMOVE && (m->message == WM_KEYUP || m->message == WM_SYSKEYUP))
         ++keyUpsSeen;
     return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Counts the key releases the calling thread takes while it lives.
+class KeyUpCounter {
+public:
+    KeyUpCounter()
+        : hook_(SetWindowsHookExW(WH_GETMESSAGE, CountKeyUps, nullptr, GetCurrentThreadId())) {}
+    ~KeyUpCounter() { UnhookWindowsHookEx(hook_); }
+    KeyUpCounter(const KeyUpCounter&) = delete;
+    KeyUpCounter& operator=(const KeyUpCounter&) = delete;
+
+private:
+    HHOOK hook_;
+};
+
+// Presses Shift until its release reaches the counting thread: the X server sends keys to this
+// process's window from then on (its input focus follows the activation a moment later). Runs
+// on a thread of its own while the counting thread handles messages.
+bool KeysReachUs() {
+    for (int i = 0; i < 20; ++i) {
+        const int before = keyUpsSeen;
+        wintest::pointer::Xdotool(L"key shift");
+        for (int j = 0; j < 50; ++j) {
+            if (keyUpsSeen > before)
+                return true;
+            Sleep(10);
+        }
+    }
+    return false;
+}
+
+// How many key releases a key list gives: one per key of each "a+b" chord.
+int Releases(const std::wstring& keys) {
+    int releases = 0;
+    bool inKey = false;
+    for (wchar_t c : keys) {
+        const bool part = c != L' ' && c != L'+';
+        releases += part && !inKey;
+        inKey = part;
+    }
+    return releases;
 }
 
 // Real key presses (xdotool key names, e.g. "Tab shift+Tab Return") to the window, which is
@@ -50,20 +91,18 @@ bool Keys(HWND window, const std::wstring& keys) {
     SetForegroundWindow(window);
     if (!AppPumpUntil([&] { return GetForegroundWindow() == window; }, 3000))
         return false;
-    AppPumpUntil([] { return false; }, 100);
-    int releases = 0; // one per key of each "a+b" chord
-    bool inKey = false;
-    for (wchar_t c : keys) {
-        const bool part = c != L' ' && c != L'+';
-        releases += part && !inKey;
-        inKey = part;
-    }
-    keyUpsSeen = 0;
-    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountKeyUps, nullptr, GetCurrentThreadId());
-    std::thread t([&] { wintest::pointer::Xdotool(L"key --delay 150 " + keys); });
-    const bool all = AppPumpUntil([&] { return keyUpsSeen >= releases; }, 8000);
+    KeyUpCounter counter;
+    std::atomic<int> base{-1};
+    std::thread t([&] {
+        if (!KeysReachUs())
+            return;
+        base = keyUpsSeen.load();
+        wintest::pointer::Xdotool(L"key --delay 150 " + keys);
+    });
+    const int releases = Releases(keys);
+    const bool all =
+        AppPumpUntil([&] { return base >= 0 && keyUpsSeen >= base + releases; }, 15000);
     t.join();
-    UnhookWindowsHookEx(hook);
     AppPumpUntil([] { return false; }, 100);
     return all;
 }
@@ -289,17 +328,19 @@ TEST_F(KeyboardPrompt, AnsweredByKeysOnlyEscapeNeverRestarts) {
             for (int i = 0; i < 500 && GetForegroundWindow() != hwnd; ++i)
                 Sleep(10);
             SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            Sleep(300);
-            GUITHREADINFO info{};
-            info.cbSize = sizeof(info);
-            okFocusedAtOpen = GetGUIThreadInfo(ui, &info) && info.hwndFocus == ok;
-            wintest::pointer::Xdotool(std::wstring(L"key --delay 150 ") + a.keys);
+            if (KeysReachUs()) {
+                GUITHREADINFO info{};
+                info.cbSize = sizeof(info);
+                okFocusedAtOpen = GetGUIThreadInfo(ui, &info) && info.hwndFocus == ok;
+                wintest::pointer::Xdotool(std::wstring(L"key --delay 150 ") + a.keys);
+            }
             // A prompt that did not close is closed, so the test goes on.
             for (int i = 0; i < 300 && !finished; ++i)
                 Sleep(10);
             if (!finished)
                 PostMessageW(hwnd, WM_CLOSE, 0, 0);
         });
+        KeyUpCounter counter;
         const int result = prompt->ShowModal();
         finished = true;
         driver.join();

@@ -21,7 +21,14 @@ find_window() { # title seconds
     return 1
 }
 visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
-keys() { xdotool key --delay 200 "$@"; sleep 0.6; }
+# keys WINDOW KEY...: once WINDOW has the X server's input focus (it follows the activation).
+keys() {
+    local w=$1 i
+    shift
+    for i in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.2; done
+    xdotool key --delay 200 "$@"
+    sleep 0.6
+}
 
 run_course() { # prompt keys, keys on the main window afterwards
     cp "$TP_BUILD_DIR/tests/e2e/fixtures/exitcode.exe" "$(drive_c)/exitcode.exe"
@@ -29,15 +36,15 @@ run_course() { # prompt keys, keys on the main window afterwards
     local runner=$! main prompt
     main=$(find_window "Install Tidepoint Software" 60) || { echo "no main window"; return 1; }
     sleep 1
-    keys Return
+    keys "$main" Return
     prompt=$(find_window "Warning" 120) || { echo "no prompt after Enter"; return 1; }
     sleep 1
     # shellcheck disable=SC2086
-    keys $1
+    keys "$prompt" $1
     check "prompt closed by [$1]" "$(visible Warning)" 0
     check "main window stays open after the prompt" "$(visible "Install Tidepoint Software")" 1
     # shellcheck disable=SC2086
-    keys $2
+    keys "$main" $2
     for _ in $(seq 100); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
     check_true "[$2] on the main window ends the program" test -z "$(kill -0 "$runner" 2>/dev/null && echo running)"
     wait "$runner"
