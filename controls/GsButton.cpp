@@ -6,28 +6,28 @@
 #include "platform/TForm.h"
 
 GsButton::GsButton(TComponent* AOwner) : GsCustomButton(AOwner) {
-    appearance_ = std::make_unique<GsButtonAppearance>(GsAppearanceChangeEvent(
+    FAppearance = std::make_unique<GsButtonAppearance>(GsAppearanceChangeEvent(
         static_cast<GsCustomButton*>(this), &GsCustomButton::AppearanceChanged));
-    textEffect_ = std::make_unique<GsButtonOuterGlowTextEffect>();
+    FTextEffect = std::make_unique<GsButtonOuterGlowTextEffect>();
     Font()->SetOnChange(TNotifyEvent(this, &GsButton::FontChanged));
 }
 
 GsButton::~GsButton() = default;
 
 void GsButton::FontChanged(TObject*) {
-    textEffect_->Raised()->SetFont(Font());
+    FTextEffect->Raised()->SetFont(Font());
 }
 
 TBitmap* GsButton::NaturalPicture() {
-    return appearance_->Raised();
+    return FAppearance->Raised();
 }
 
 TBitmap* GsButton::StatePicture(int FaceState, int& UsedIndex) {
-    return appearance_->GetStateBitmap(0, FaceState, UsedIndex);
+    return FAppearance->GetStateBitmap(0, FaceState, UsedIndex);
 }
 
 GsOuterGlowTextEffectPainter* GsButton::GetTextPainter(int StateIndex) {
-    return textEffect_->GetStatePainter(0, StateIndex);
+    return FTextEffect->GetStatePainter(0, StateIndex);
 }
 
 void GsButton::KeyDown(unsigned short& Key, TShiftState Shift) {
@@ -39,6 +39,6 @@ void GsButton::KeyDown(unsigned short& Key, TShiftState Shift) {
 
 void GsButton::Click() {
     if (TCustomForm* form = GetParentForm(this, true))
-        form->SetModalResult(modalResult_);
+        form->SetModalResult(FModalResult);
     GsCustomButton::Click();
 }

@@ -12,11 +12,11 @@ public:
     ~GsButton() override;
 
     // Passed to the parent form on a click (also when 0).
-    int ModalResult() const { return modalResult_; }
-    void SetModalResult(int Value) { modalResult_ = Value; }
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int Value) { FModalResult = Value; }
 
-    GsButtonAppearance* Appearance() const { return appearance_.get(); }
-    GsButtonOuterGlowTextEffect* TextEffect() const { return textEffect_.get(); }
+    GsButtonAppearance* Appearance() const { return FAppearance.get(); }
+    GsButtonOuterGlowTextEffect* TextEffect() const { return FTextEffect.get(); }
 
     // What a click does: the form's ModalResult, then OnClick.
     void Click() override;
@@ -31,7 +31,7 @@ protected:
 private:
     void FontChanged(TObject* Sender);
 
-    int modalResult_ = 0;
-    std::unique_ptr<GsButtonAppearance> appearance_;
-    std::unique_ptr<GsButtonOuterGlowTextEffect> textEffect_;
+    int FModalResult = 0;
+    std::unique_ptr<GsButtonAppearance> FAppearance;
+    std::unique_ptr<GsButtonOuterGlowTextEffect> FTextEffect;
 };

@@ -3,25 +3,25 @@
 #include "platform/TBitmap.h"
 
 GsButtonAppearance::GsButtonAppearance(GsAppearanceChangeEvent OnChange) {
-    for (auto& b : bitmaps_) {
+    for (auto& b : FBitmaps) {
         b = std::make_unique<TBitmap>();
         b->SetOnChange(TNotifyEvent(this, &GsButtonAppearance::BitmapChanged));
     }
-    onChange_ = OnChange;
+    FOnChange = OnChange;
 }
 
 GsButtonAppearance::~GsButtonAppearance() = default;
 
 void GsButtonAppearance::SetStateBitmap(int Index, TBitmap* Bitmap) {
-    bitmaps_.at(Index)->Assign(Bitmap);
-    if (onChange_)
-        onChange_(this, Index);
+    FBitmaps.at(Index)->Assign(Bitmap);
+    if (FOnChange)
+        FOnChange(this, Index);
 }
 
 TBitmap* GsButtonAppearance::GetStateBitmap(int CheckState, int StateIndex, int& UsedIndex) {
     if (static_cast<unsigned>(StateIndex) >= StateCount)
         StateIndex = fsRaised;
-    TBitmap* b = bitmaps_[StateIndex].get();
+    TBitmap* b = FBitmaps[StateIndex].get();
     if (!IsBitmapEmpty(b)) {
         UsedIndex = StateIndex;
         return b;
@@ -36,7 +36,7 @@ TBitmap* GsButtonAppearance::GetStateBitmap(int CheckState, int StateIndex, int&
         return GetStateBitmap(CheckState, fsRaised, UsedIndex);
     default:
         UsedIndex = fsRaised;
-        return bitmaps_[fsRaised].get();
+        return FBitmaps[fsRaised].get();
     }
 }
 
@@ -47,13 +47,13 @@ void GsButtonAppearance::AssignTo(TPersistent* Dest) {
         return;
     }
     for (int i = 0; i < StateCount; ++i)
-        d->bitmaps_[i]->Assign(bitmaps_[i].get());
+        d->FBitmaps[i]->Assign(FBitmaps[i].get());
 }
 
 void GsButtonAppearance::BitmapChanged(TObject* Sender) {
     int index = 0;
-    while (index < StateCount && bitmaps_[index].get() != Sender)
+    while (index < StateCount && FBitmaps[index].get() != Sender)
         ++index;
-    if (onChange_)
-        onChange_(this, index);
+    if (FOnChange)
+        FOnChange(this, index);
 }

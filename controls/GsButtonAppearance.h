@@ -12,12 +12,12 @@ public:
     ~GsButtonAppearance() override;
 
     // Owned bitmaps; load pictures into them in place.
-    TBitmap* Raised() const { return bitmaps_[fsRaised].get(); }
-    TBitmap* Sunken() const { return bitmaps_[fsSunken].get(); }
-    TBitmap* Hovered() const { return bitmaps_[fsHovered].get(); }
-    TBitmap* Disabled() const { return bitmaps_[fsDisabled].get(); }
-    TBitmap* Focused() const { return bitmaps_[fsFocused].get(); }
-    TBitmap* Active() const { return bitmaps_[fsActive].get(); }
+    TBitmap* Raised() const { return FBitmaps[fsRaised].get(); }
+    TBitmap* Sunken() const { return FBitmaps[fsSunken].get(); }
+    TBitmap* Hovered() const { return FBitmaps[fsHovered].get(); }
+    TBitmap* Disabled() const { return FBitmaps[fsDisabled].get(); }
+    TBitmap* Focused() const { return FBitmaps[fsFocused].get(); }
+    TBitmap* Active() const { return FBitmaps[fsActive].get(); }
     void SetRaised(TBitmap* Value) { SetStateBitmap(fsRaised, Value); }
     void SetSunken(TBitmap* Value) { SetStateBitmap(fsSunken, Value); }
     void SetHovered(TBitmap* Value) { SetStateBitmap(fsHovered, Value); }
@@ -38,6 +38,6 @@ protected:
 private:
     void BitmapChanged(TObject* Sender);
 
-    std::array<std::unique_ptr<TBitmap>, StateCount> bitmaps_;
-    GsAppearanceChangeEvent onChange_;
+    std::array<std::unique_ptr<TBitmap>, StateCount> FBitmaps;
+    GsAppearanceChangeEvent FOnChange;
 };

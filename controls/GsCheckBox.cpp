@@ -6,45 +6,45 @@
 #include "platform/TFont.h"
 
 GsCheckBox::GsCheckBox(TComponent* AOwner) : GsCustomButton(AOwner) {
-    appearance_ = std::make_unique<GsCheckBoxAppearance>(GsAppearanceChangeEvent(
+    FAppearance = std::make_unique<GsCheckBoxAppearance>(GsAppearanceChangeEvent(
         static_cast<GsCustomButton*>(this), &GsCustomButton::AppearanceChanged));
-    textEffect_ = std::make_unique<GsCheckBoxOuterGlowTextEffect>();
+    FTextEffect = std::make_unique<GsCheckBoxOuterGlowTextEffect>();
     Font()->SetOnChange(TNotifyEvent(this, &GsCheckBox::FontChanged));
 }
 
 GsCheckBox::~GsCheckBox() = default;
 
 void GsCheckBox::FontChanged(TObject*) {
-    textEffect_->Unchecked()->Raised()->SetFont(Font());
+    FTextEffect->Unchecked()->Raised()->SetFont(Font());
 }
 
 bool GsCheckBox::GetChecked() {
-    return state_ == cbChecked;
+    return FState == cbChecked;
 }
 
 void GsCheckBox::SetChecked(bool Value) {
     if (Value == GetChecked())
         return;
-    state_ = Value ? cbChecked : cbUnchecked;
+    FState = Value ? cbChecked : cbUnchecked;
     Invalidate();
 }
 
 void GsCheckBox::SetState(TCheckBoxState Value) {
-    if (Value == state_)
+    if (Value == FState)
         return;
-    state_ = Value;
+    FState = Value;
     Invalidate();
 }
 
 void GsCheckBox::SetTextEffect(GsCheckBoxOuterGlowTextEffect* Value) {
-    textEffect_->Assign(Value);
+    FTextEffect->Assign(Value);
     Invalidate();
 }
 
 void GsCheckBox::Click() {
-    switch (state_) {
+    switch (FState) {
     case cbUnchecked:
-        SetState(allowGrayed_ ? cbGrayed : cbChecked);
+        SetState(FAllowGrayed ? cbGrayed : cbChecked);
         break;
     case cbGrayed:
         SetState(cbChecked);
@@ -63,13 +63,13 @@ void GsCheckBox::KeyPress(wchar_t& Key) {
 }
 
 TBitmap* GsCheckBox::NaturalPicture() {
-    return appearance_->Unchecked()->Raised();
+    return FAppearance->Unchecked()->Raised();
 }
 
 TBitmap* GsCheckBox::StatePicture(int FaceState, int& UsedIndex) {
-    return appearance_->GetStateBitmap(state_, FaceState, UsedIndex);
+    return FAppearance->GetStateBitmap(FState, FaceState, UsedIndex);
 }
 
 GsOuterGlowTextEffectPainter* GsCheckBox::GetTextPainter(int StateIndex) {
-    return textEffect_->GetStatePainter(state_, StateIndex);
+    return FTextEffect->GetStatePainter(FState, StateIndex);
 }

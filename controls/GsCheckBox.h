@@ -15,17 +15,17 @@ public:
     virtual void SetChecked(bool Value);
     bool Checked() { return GetChecked(); }
 
-    GsCheckBoxAppearance* Appearance() const { return appearance_.get(); }
-    GsCheckBoxOuterGlowTextEffect* TextEffect() const { return textEffect_.get(); }
+    GsCheckBoxAppearance* Appearance() const { return FAppearance.get(); }
+    GsCheckBoxOuterGlowTextEffect* TextEffect() const { return FTextEffect.get(); }
     // TextEffect takes a copy of Value, then the box is invalidated.
     void SetTextEffect(GsCheckBoxOuterGlowTextEffect* Value);
 
     // A click on an unchecked box goes to grayed instead of checked.
-    bool AllowGrayed() const { return allowGrayed_; }
-    void SetAllowGrayed(bool Value) { allowGrayed_ = Value; }
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
 
     TCheckBoxState State() const { return GetState(); }
-    TCheckBoxState GetState() const { return state_; }
+    TCheckBoxState GetState() const { return FState; }
     void SetState(TCheckBoxState Value);
 
 protected:
@@ -40,8 +40,8 @@ protected:
 private:
     void FontChanged(TObject* Sender);
 
-    std::unique_ptr<GsCheckBoxAppearance> appearance_;
-    std::unique_ptr<GsCheckBoxOuterGlowTextEffect> textEffect_;
-    TCheckBoxState state_ = cbUnchecked;
-    bool allowGrayed_ = false;
+    std::unique_ptr<GsCheckBoxAppearance> FAppearance;
+    std::unique_ptr<GsCheckBoxOuterGlowTextEffect> FTextEffect;
+    TCheckBoxState FState = cbUnchecked;
+    bool FAllowGrayed = false;
 };

@@ -5,10 +5,10 @@
 
 GsCheckBoxAppearance::GsCheckBoxAppearance(GsAppearanceChangeEvent OnChange) {
     GsAppearanceChangeEvent child(this, &GsCheckBoxAppearance::ChildChanged);
-    unchecked_ = std::make_unique<GsButtonAppearance>(child);
-    checked_ = std::make_unique<GsButtonAppearance>(child);
-    gray_ = std::make_unique<GsButtonAppearance>(child);
-    onChange_ = OnChange;
+    FUnchecked = std::make_unique<GsButtonAppearance>(child);
+    FChecked = std::make_unique<GsButtonAppearance>(child);
+    FGray = std::make_unique<GsButtonAppearance>(child);
+    FOnChange = OnChange;
 }
 
 GsCheckBoxAppearance::~GsCheckBoxAppearance() = default;
@@ -16,25 +16,25 @@ GsCheckBoxAppearance::~GsCheckBoxAppearance() = default;
 TBitmap* GsCheckBoxAppearance::GetStateBitmap(int CheckState, int StateIndex, int& UsedIndex) {
     UsedIndex = StateIndex;
     if (CheckState == cbChecked) {
-        TBitmap* b = checked_->GetStateBitmap(CheckState, StateIndex, UsedIndex);
+        TBitmap* b = FChecked->GetStateBitmap(CheckState, StateIndex, UsedIndex);
         if (!IsBitmapEmpty(b)) {
             UsedIndex += CheckedBase;
             return b;
         }
     }
-    return unchecked_->GetStateBitmap(CheckState, StateIndex, UsedIndex);
+    return FUnchecked->GetStateBitmap(CheckState, StateIndex, UsedIndex);
 }
 
 void GsCheckBoxAppearance::ChildChanged(TObject* Sender, int Index) {
     auto* set = dynamic_cast<GsButtonAppearance*>(Sender);
     if (set == nullptr)
         throw EInvalidCast(L"Invalid class typecast");
-    if (set == checked_.get())
+    if (set == FChecked.get())
         Index += CheckedBase;
-    else if (set == gray_.get())
+    else if (set == FGray.get())
         Index += GrayBase;
-    if (onChange_)
-        onChange_(this, Index);
+    if (FOnChange)
+        FOnChange(this, Index);
 }
 
 void GsCheckBoxAppearance::AssignTo(TPersistent* Dest) {
@@ -43,7 +43,7 @@ void GsCheckBoxAppearance::AssignTo(TPersistent* Dest) {
         GsCtrlAppearance::AssignTo(Dest);
         return;
     }
-    d->unchecked_->Assign(unchecked_.get());
-    d->checked_->Assign(checked_.get());
-    d->gray_->Assign(gray_.get());
+    d->FUnchecked->Assign(FUnchecked.get());
+    d->FChecked->Assign(FChecked.get());
+    d->FGray->Assign(FGray.get());
 }

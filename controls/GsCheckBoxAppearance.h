@@ -12,9 +12,9 @@ public:
     explicit GsCheckBoxAppearance(GsAppearanceChangeEvent OnChange = nullptr);
     ~GsCheckBoxAppearance() override;
 
-    GsButtonAppearance* Unchecked() const { return unchecked_.get(); }
-    GsButtonAppearance* Checked() const { return checked_.get(); }
-    GsButtonAppearance* Gray() const { return gray_.get(); }
+    GsButtonAppearance* Unchecked() const { return FUnchecked.get(); }
+    GsButtonAppearance* Checked() const { return FChecked.get(); }
+    GsButtonAppearance* Gray() const { return FGray.get(); }
 
     // cbChecked uses the Checked set when it has a picture for the face
     // state after its own fall-backs; everything else uses the Unchecked set.
@@ -27,8 +27,8 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
-    std::unique_ptr<GsButtonAppearance> unchecked_;
-    std::unique_ptr<GsButtonAppearance> checked_;
-    std::unique_ptr<GsButtonAppearance> gray_;
-    GsAppearanceChangeEvent onChange_;
+    std::unique_ptr<GsButtonAppearance> FUnchecked;
+    std::unique_ptr<GsButtonAppearance> FChecked;
+    std::unique_ptr<GsButtonAppearance> FGray;
+    GsAppearanceChangeEvent FOnChange;
 };

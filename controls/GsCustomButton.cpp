@@ -19,7 +19,7 @@ int ChooseFaceState(bool Enabled, bool Focused, bool KeyPressed, bool Hovered, b
 }
 
 GsCustomButton::GsCustomButton(TComponent* AOwner) : GsCustomControl(AOwner) {
-    textMargins_ = std::make_unique<GsTextMargins>();
+    FTextMargins = std::make_unique<GsTextMargins>();
     SetControlStyle(ControlStyle() << csOpaque);
     SetAutoSize(true);
 }
@@ -27,38 +27,38 @@ GsCustomButton::GsCustomButton(TComponent* AOwner) : GsCustomControl(AOwner) {
 GsCustomButton::~GsCustomButton() = default;
 
 void GsCustomButton::SetWordWrap(bool Value) {
-    if (Value == wordWrap_)
+    if (Value == FWordWrap)
         return;
-    wordWrap_ = Value;
+    FWordWrap = Value;
     Invalidate();
 }
 
 void GsCustomButton::SetAlignment(TAlignment Value) {
-    if (Value == alignment_)
+    if (Value == FAlignment)
         return;
-    alignment_ = Value;
+    FAlignment = Value;
     Invalidate();
 }
 
 void GsCustomButton::SetLayout(TTextLayout Value) {
-    if (Value == layout_)
+    if (Value == FLayout)
         return;
-    layout_ = Value;
+    FLayout = Value;
     Invalidate();
 }
 
 TRect GsCustomButton::GetTextRect() {
     TRect r = ClientRect();
-    r.Left += textMargins_->Left();
-    r.Top += textMargins_->Top();
-    r.Right -= textMargins_->Right();
-    r.Bottom -= textMargins_->Bottom();
+    r.Left += FTextMargins->Left();
+    r.Top += FTextMargins->Top();
+    r.Right -= FTextMargins->Right();
+    r.Bottom -= FTextMargins->Bottom();
     return r;
 }
 
 unsigned GsCustomButton::GetTextFlags() {
     unsigned flags = 0;
-    switch (alignment_) {
+    switch (FAlignment) {
     case taLeftJustify:
         flags |= DT_LEFT;
         break;
@@ -69,7 +69,7 @@ unsigned GsCustomButton::GetTextFlags() {
         flags |= DT_CENTER;
         break;
     }
-    switch (layout_) {
+    switch (FLayout) {
     case tlTop:
         flags |= DT_TOP;
         break;
@@ -81,7 +81,7 @@ unsigned GsCustomButton::GetTextFlags() {
         break;
     }
     // A single line is always centred vertically.
-    flags |= wordWrap_ ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+    flags |= FWordWrap ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
     return flags;
 }
 
@@ -108,15 +108,15 @@ void GsCustomButton::DrawCaption(TBitmap* Bitmap, int StateIndex) {
     unsigned flags = GetTextFlags();
     GsOuterGlowTextEffectPainter* painter = GetTextPainter(StateIndex);
     const std::wstring& text = Caption();
-    if (wordWrap_ && layout_ != tlTop) {
+    if (FWordWrap && FLayout != tlTop) {
         TRect measured = r;
         painter->CalcTextRect(Bitmap->Canvas(), text.c_str(), &measured, flags);
         int textHeight = measured.Bottom - measured.Top;
         int room = r.Bottom - r.Top;
         if (textHeight < room) {
-            if (layout_ == tlCenter)
+            if (FLayout == tlCenter)
                 r.Top += (room - textHeight) / 2;
-            else if (layout_ == tlBottom)
+            else if (FLayout == tlBottom)
                 r.Top += room - textHeight;
         }
     }

@@ -13,13 +13,13 @@ public:
     explicit GsCustomButton(TComponent* AOwner);
     ~GsCustomButton() override;
 
-    bool WordWrap() const { return wordWrap_; }
+    bool WordWrap() const { return FWordWrap; }
     virtual void SetWordWrap(bool Value);
-    TAlignment Alignment() const { return alignment_; }
+    TAlignment Alignment() const { return FAlignment; }
     virtual void SetAlignment(TAlignment Value);
-    TTextLayout Layout() const { return layout_; }
+    TTextLayout Layout() const { return FLayout; }
     virtual void SetLayout(TTextLayout Value);
-    GsTextMargins* TextMargins() const { return textMargins_.get(); }
+    GsTextMargins* TextMargins() const { return FTextMargins.get(); }
 
     // The client rectangle inset by the margins.
     TRect GetTextRect();
@@ -59,10 +59,10 @@ protected:
     int FLastPaintedIndex = -1;
 
 private:
-    bool wordWrap_ = false;
-    TAlignment alignment_ = taCenter;
-    TTextLayout layout_ = tlCenter;
-    std::unique_ptr<GsTextMargins> textMargins_;
+    bool FWordWrap = false;
+    TAlignment FAlignment = taCenter;
+    TTextLayout FLayout = tlCenter;
+    std::unique_ptr<GsTextMargins> FTextMargins;
 };
 
 // The face-state rule shared by the button and the check box.

@@ -7,9 +7,9 @@ GsCustomControl::GsCustomControl(TComponent* AOwner) : TCustomControl(AOwner) {
 GsCustomControl::~GsCustomControl() = default;
 
 void GsCustomControl::SetInputBkgnd(TBitmap* Bitmap) {
-    if (Bitmap == inputBkgnd_)
+    if (Bitmap == FInputBkgnd)
         return;
-    inputBkgnd_ = Bitmap;
+    FInputBkgnd = Bitmap;
     Repaint();
 }
 
@@ -27,7 +27,7 @@ void GsCustomControl::PaintNow() {
 }
 
 DWORD GsCustomControl::PointerTrackingFlags() const {
-    return repeated_ ? (TME_HOVER | TME_LEAVE) : TME_LEAVE;
+    return FRepeated ? (TME_HOVER | TME_LEAVE) : TME_LEAVE;
 }
 
 void GsCustomControl::MouseMove(TShiftState Shift, int X, int Y) {

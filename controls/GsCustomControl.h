@@ -11,8 +11,8 @@ public:
     ~GsCustomControl() override;
 
     // Re-send a mouse press each hover period while a button is held on the control.
-    bool Repeated() const { return repeated_; }
-    void SetRepeated(bool Value) { repeated_ = Value; }
+    bool Repeated() const { return FRepeated; }
+    void SetRepeated(bool Value) { FRepeated = Value; }
 
     // OnMouseEnter and OnMouseLeave (the platform's event properties) are raised from the
     // control's own mouse tracking; the platform's enter and leave calls are ignored.
@@ -20,7 +20,7 @@ public:
     void MouseLeave() override {}
 
     // Picture of the parent's background in parent coordinates; borrowed, not owned.
-    TBitmap* InputBkgnd() const { return inputBkgnd_; }
+    TBitmap* InputBkgnd() const { return FInputBkgnd; }
     void SetInputBkgnd(TBitmap* Bitmap);
 
     void SetEnabled(bool Value) override;
@@ -55,6 +55,6 @@ private:
     // Paints the new face before the handler returns.
     void PaintNow();
 
-    bool repeated_ = false;
-    TBitmap* inputBkgnd_ = nullptr;
+    bool FRepeated = false;
+    TBitmap* FInputBkgnd = nullptr;
 };

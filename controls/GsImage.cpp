@@ -5,47 +5,47 @@
 #include "platform/TPicture.h"
 
 GsImage::GsImage(TComponent* AOwner) : TGraphicControl(AOwner) {
-    picture_ = std::make_unique<TPicture>();
-    picture_->SetOnChange(TNotifyEvent(this, &GsImage::PictureChanged));
+    FPicture = std::make_unique<TPicture>();
+    FPicture->SetOnChange(TNotifyEvent(this, &GsImage::PictureChanged));
 }
 
 GsImage::~GsImage() = default;
 
 void GsImage::SetPicture(TPicture* Value) {
-    picture_->Assign(Value);
+    FPicture->Assign(Value);
 }
 
 void GsImage::SetAlphaChannel(bool Value) {
-    if (Value == alphaChannel_)
+    if (Value == FAlphaChannel)
         return;
-    alphaChannel_ = Value;
+    FAlphaChannel = Value;
     PictureChanged(this);
 }
 
 void GsImage::SetAlphaBlend(bool Value) {
-    if (Value == alphaBlend_)
+    if (Value == FAlphaBlend)
         return;
-    alphaBlend_ = Value;
+    FAlphaBlend = Value;
     PictureChanged(this);
 }
 
 void GsImage::SetAlphaValue(std::uint8_t Value) {
-    if (Value == alphaValue_)
+    if (Value == FAlphaValue)
         return;
-    alphaValue_ = Value;
-    if (alphaBlend_)
+    FAlphaValue = Value;
+    if (FAlphaBlend)
         PictureChanged(this);
 }
 
 void GsImage::PictureChanged(TObject*) {
-    TBitmap* b = picture_->Bitmap();
+    TBitmap* b = FPicture->Bitmap();
     if (AutoSize() && b->Width() > 0 && b->Height() > 0)
         SetBounds(Left(), Top(), b->Width(), b->Height());
     Invalidate();
 }
 
 bool GsImage::CanAutoSize(int& NewWidth, int& NewHeight) {
-    TBitmap* b = picture_->Bitmap();
+    TBitmap* b = FPicture->Bitmap();
     TAlign align = Align();
     if (align == alNone || align == alLeft || align == alRight)
         NewWidth = b->Width();
@@ -57,12 +57,12 @@ bool GsImage::CanAutoSize(int& NewWidth, int& NewHeight) {
 void GsImage::Paint() {
     if (Width() == 0 || Height() == 0)
         return;
-    TBitmap* b = picture_->Bitmap();
+    TBitmap* b = FPicture->Bitmap();
     if (b->Width() == 0 || b->Height() == 0)
         return;
     TRect all(0, 0, Width(), Height());
-    if (alphaChannel_ && b->PixelFormat() == pf32bit)
-        AlphaBlendToCanvas(Canvas(), all, b, TPoint(0, 0), alphaBlend_ ? alphaValue_ : 255);
+    if (FAlphaChannel && b->PixelFormat() == pf32bit)
+        AlphaBlendToCanvas(Canvas(), all, b, TPoint(0, 0), FAlphaBlend ? FAlphaValue : 255);
     else
         Canvas()->StretchDraw(all, b);
 }

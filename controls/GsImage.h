@@ -12,13 +12,13 @@ public:
     explicit GsImage(TComponent* AOwner);
     ~GsImage() override;
 
-    TPicture* Picture() const { return picture_.get(); }
+    TPicture* Picture() const { return FPicture.get(); }
     void SetPicture(TPicture* Value);
-    bool AlphaChannel() const { return alphaChannel_; }
+    bool AlphaChannel() const { return FAlphaChannel; }
     void SetAlphaChannel(bool Value);
-    bool AlphaBlend() const { return alphaBlend_; }
+    bool AlphaBlend() const { return FAlphaBlend; }
     void SetAlphaBlend(bool Value);
-    std::uint8_t AlphaValue() const { return alphaValue_; }
+    std::uint8_t AlphaValue() const { return FAlphaValue; }
     void SetAlphaValue(std::uint8_t Value);
 
     bool CanAutoSize(int& NewWidth, int& NewHeight) override;
@@ -29,8 +29,8 @@ protected:
 private:
     void PictureChanged(TObject* Sender);
 
-    std::unique_ptr<TPicture> picture_;
-    bool alphaChannel_ = false;
-    bool alphaBlend_ = false;
-    std::uint8_t alphaValue_ = 255;
+    std::unique_ptr<TPicture> FPicture;
+    bool FAlphaChannel = false;
+    bool FAlphaBlend = false;
+    std::uint8_t FAlphaValue = 255;
 };
