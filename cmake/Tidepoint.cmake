@@ -2,8 +2,12 @@
 
 option(TP_WERROR "Treat warnings as errors" OFF)
 
-# Every object in its own sections, so that what ships keeps only what it reaches.
+# Every object in its own sections, so that what ships keeps only what it reaches. Release code
+# is built for size (the installer's start is loading, not computing), except the pixel layers
+# (tp_add_layer FAST), whose arithmetic stays as it was; benchmarks build their loops with -O2.
 add_compile_options(-ffunction-sections -fdata-sections)
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 
 set(TP_KIT_DIR "${CMAKE_BINARY_DIR}/kit" CACHE INTERNAL "demo distribution folder")
 
@@ -19,12 +23,15 @@ endfunction()
 # One static library per layer folder: every .cpp in the calling folder.
 #   tp_add_layer(tp_platform LIBS gdi32 ...)
 function(tp_add_layer name)
-    cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(A "FAST" "" "LIBS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${A_LIBS})
     tp_warnings(${name})
+    if(A_FAST)
+        target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O3>)
+    endif()
 endfunction()
 
 # A DLL we ship, with plain export names from a .def file. Built for size, with its own
