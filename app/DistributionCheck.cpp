@@ -18,7 +18,7 @@
 #include "probe/Requirements.h"
 #include "setup/Catalogue.h"
 #include "setup/IniFile.h"
-#include "setup/InstalledTest.h"
+#include "setup/InstalledState.h"
 #include "setup/PackageDone.h"
 #include "setup/SetupHelper.h"
 

@@ -18,7 +18,7 @@
 #include "platform/TBitmap.h"
 #include "platform/TLabel.h"
 #include "platform/TPicture.h"
-#include "setup/InstalledTest.h"
+#include "setup/InstalledState.h"
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
 #include "setup/SetupHelper.h"

@@ -1,6 +1,6 @@
 #include "setup/IniFile.h"
 #include "platform/Handles.h"
-#include "setup/PathBuffer.h"
+#include "setup/BoundedText.h"
 #include <windows.h>
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "setup/SetupHelper.h"
 #include "setup/Catalogue.h"
 #include "setup/EngineState.h"
-#include "setup/InstalledTest.h"
+#include "setup/InstalledState.h"
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
 #include <atomic>
@@ -76,7 +76,7 @@ PackageOutcome DeployLauncher() {
     std::wstring source;
     std::wstring launcher = SetupHelper::FindLauncherFolder();
     if (launcher.empty() ||
-        !Format520(source, L"%s\\%s", {SetupHelper::ExecutableFolder(), launcher}))
+        !FormatBounded(source, L"%s\\%s", {SetupHelper::ExecutableFolder(), launcher}))
         return PackageOutcome::Failed;
     // The deployment is one step: once begun it is finished, also when a stop is requested.
     return SetupHelper::DeployLauncher(source) ? PackageOutcome::Succeeded : PackageOutcome::Failed;

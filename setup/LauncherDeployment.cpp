@@ -12,7 +12,7 @@ std::wstring SetupInfoPath() {
     std::wstring programFiles = ProgramFiles32Folder();
     std::wstring path;
     if (programFiles.empty() ||
-        !Format520(path, L"%s\\%s\\%s", {programFiles, InstallSubfolder, SetupInfoFileName}))
+        !FormatBounded(path, L"%s\\%s\\%s", {programFiles, InstallSubfolder, SetupInfoFileName}))
         return std::wstring();
     return path;
 }
@@ -49,7 +49,7 @@ bool DeleteTree(const std::wstring& key) {
             break;
         std::wstring sub;
         // A subkey that is still first after its removal could not be removed.
-        if (previous == name || !Format520(sub, L"%s\\%s", {key, name}) || !DeleteTree(sub))
+        if (previous == name || !FormatBounded(sub, L"%s\\%s", {key, name}) || !DeleteTree(sub))
             return false;
         previous = name;
     }
@@ -71,7 +71,8 @@ void SetupHelper::WriteSetupInfo(int mode, const std::wstring& value) {
         DeleteFileW(ini.c_str());
         std::wstring pattern;
         std::wstring launcher = FindLauncherFolder();
-        if (launcher.empty() || !Format520(pattern, L"%s\\%s\\*.*", {ExecutableFolder(), launcher}))
+        if (launcher.empty() ||
+            !FormatBounded(pattern, L"%s\\%s\\*.*", {ExecutableFolder(), launcher}))
             return;
         int number = 0;
         WIN32_FIND_DATAW fd;
@@ -105,11 +106,11 @@ void SetupHelper::WriteSetupInfo(int mode, const std::wstring& value) {
 
 bool SetupHelper::RegisterProductKey(const std::wstring& sourceFolder) {
     std::wstring ini, name, version, productKey, versionKey;
-    if (!Format520(ini, L"%s\\BruxSetup.ini", {sourceFolder}) ||
+    if (!FormatBounded(ini, L"%s\\BruxSetup.ini", {sourceFolder}) ||
         !ReadIniValue(ini, L"Software", L"name", name) ||
         !ReadIniValue(ini, L"Software", L"version", version) || !IsKeyComponent(name) ||
-        !IsKeyComponent(version) || !Format520(productKey, L"SOFTWARE\\BRUX\\%s", {name}) ||
-        !Format520(versionKey, L"SOFTWARE\\BRUX\\%s\\%s", {name, version}))
+        !IsKeyComponent(version) || !FormatBounded(productKey, L"SOFTWARE\\BRUX\\%s", {name}) ||
+        !FormatBounded(versionKey, L"SOFTWARE\\BRUX\\%s\\%s", {name, version}))
         return false;
     DeleteKeyTree(productKey);
     KeyChain chain;
@@ -123,7 +124,7 @@ bool SetupHelper::RegisterProductKey(const std::wstring& sourceFolder) {
 bool SetupHelper::CopyLauncherFiles(const std::wstring& sourceFolder) {
     std::wstring install = InstallFolder();
     std::wstring from;
-    if (install.empty() || !Format520(from, L"%s\\*", {sourceFolder}))
+    if (install.empty() || !FormatBounded(from, L"%s\\*", {sourceFolder}))
         return false;
     CreateDirectoryChain(install);
     std::vector<wchar_t> fromList = PathList(from);
@@ -147,7 +148,7 @@ bool SetupHelper::RegisterUninstall() {
     std::wstring programFiles = ProgramFiles32Folder();
     std::wstring ini, name, version, executeName;
     if (launcher.empty() || programFiles.empty() ||
-        !Format520(ini, L"%s\\%s\\BruxSetup.ini", {exeFolder, launcher}) ||
+        !FormatBounded(ini, L"%s\\%s\\BruxSetup.ini", {exeFolder, launcher}) ||
         !ReadIniValue(ini, L"Software", L"Name", name) ||
         !ReadIniValue(ini, L"Software", L"version", version) ||
         !ReadIniValue(ini, L"LauncherInfo", L"ExecuteName", executeName))
@@ -157,18 +158,19 @@ bool SetupHelper::RegisterUninstall() {
         icon, uninstallKey;
     const wchar_t* engine = Is64BitWindows() ? EngineCommand64 : EngineCommand32;
     if (install.empty() ||
-        !Format520(command,
-                   L"%s,LaunchSetup \"%s\\InstallShield Installation Information\\%s\\%s\"",
-                   {engine, programFiles, LauncherProductCode, UninstallerFileName}) ||
-        !Format520(uninstallerFolder, L"%s\\InstallShield Installation Information\\%s",
-                   {programFiles, LauncherProductCode}) ||
-        !Format520(uninstallerSource, L"%s\\%s\\%s", {exeFolder, launcher, UninstallerFileName}) ||
-        !Format520(uninstallerTarget, L"%s\\%s", {uninstallerFolder, UninstallerFileName}) ||
-        !Format520(installCopy, L"%s\\%s\\%s",
-                   {programFiles, InstallSubfolder, UninstallerFileName}) ||
-        !Format520(icon, L"%s\\%s\\Resource\\TidepointLauncher.ico",
-                   {programFiles, InstallSubfolder}) ||
-        !Format520(uninstallKey, L"%s\\%s", {UninstallKeyBase, LauncherProductCode}))
+        !FormatBounded(command,
+                       L"%s,LaunchSetup \"%s\\InstallShield Installation Information\\%s\\%s\"",
+                       {engine, programFiles, LauncherProductCode, UninstallerFileName}) ||
+        !FormatBounded(uninstallerFolder, L"%s\\InstallShield Installation Information\\%s",
+                       {programFiles, LauncherProductCode}) ||
+        !FormatBounded(uninstallerSource, L"%s\\%s\\%s",
+                       {exeFolder, launcher, UninstallerFileName}) ||
+        !FormatBounded(uninstallerTarget, L"%s\\%s", {uninstallerFolder, UninstallerFileName}) ||
+        !FormatBounded(installCopy, L"%s\\%s\\%s",
+                       {programFiles, InstallSubfolder, UninstallerFileName}) ||
+        !FormatBounded(icon, L"%s\\%s\\Resource\\TidepointLauncher.ico",
+                       {programFiles, InstallSubfolder}) ||
+        !FormatBounded(uninstallKey, L"%s\\%s", {UninstallKeyBase, LauncherProductCode}))
         return false;
     WriteSetupInfo(SETUPINFO_GUID, LauncherProductCode);
     CreateDirectoryChain(uninstallerFolder);
@@ -204,9 +206,9 @@ bool SetupHelper::DeployLauncher(const std::wstring& sourceFolder) {
     // The product key says "installed": it stays only for a deployment that is whole, so the
     // next run deploys again.
     std::wstring ini, name, productKey;
-    if (Format520(ini, L"%s\\BruxSetup.ini", {sourceFolder}) &&
+    if (FormatBounded(ini, L"%s\\BruxSetup.ini", {sourceFolder}) &&
         ReadIniValue(ini, L"Software", L"name", name) && IsKeyComponent(name) &&
-        Format520(productKey, L"SOFTWARE\\BRUX\\%s", {name}))
+        FormatBounded(productKey, L"SOFTWARE\\BRUX\\%s", {name}))
         DeleteKeyTree(productKey);
     return false;
 }
@@ -214,9 +216,9 @@ bool SetupHelper::DeployLauncher(const std::wstring& sourceFolder) {
 bool SetupHelper::RegisterInstaller() {
     std::wstring ini, version, versionKey;
     DeleteKeyTree(L"SOFTWARE\\BRUX\\Tidepoint");
-    if (!Format520(ini, L"%s\\BruxSetup.ini", {ExecutableFolder()}) ||
+    if (!FormatBounded(ini, L"%s\\BruxSetup.ini", {ExecutableFolder()}) ||
         !ReadIniValue(ini, L"Software", L"version", version) || !IsKeyComponent(version) ||
-        !Format520(versionKey, L"SOFTWARE\\BRUX\\Tidepoint Installer\\%s", {version}))
+        !FormatBounded(versionKey, L"SOFTWARE\\BRUX\\Tidepoint Installer\\%s", {version}))
         return false;
     KeyChain chain;
     if (!chain.Open({L"BRUX", L"Tidepoint Installer", version}))

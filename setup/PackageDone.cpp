@@ -29,19 +29,19 @@ bool BuildEntry(const std::wstring& ini, LauncherEntry& e) {
     if (e.Name == ServerPackageName) {
         std::wstring programFiles = ProgramFilesFolder();
         return !programFiles.empty() &&
-               Format520(e.Link, L"%s\\%s\\%s", {programFiles, e.RegKeyPath, e.ExecuteName});
+               FormatBounded(e.Link, L"%s\\%s\\%s", {programFiles, e.RegKeyPath, e.ExecuteName});
     }
     std::wstring programFiles = ProgramFiles32Folder();
     return !programFiles.empty() &&
-           Format520(e.Link, L"%s\\%s\\%s\\%s",
-                     {programFiles, InstallSubfolder, path, e.ExecuteName});
+           FormatBounded(e.Link, L"%s\\%s\\%s\\%s",
+                         {programFiles, InstallSubfolder, path, e.ExecuteName});
 }
 
 std::wstring LauncherIniPath() {
     std::wstring programFiles = ProgramFiles32Folder();
     std::wstring path;
     if (programFiles.empty() ||
-        !Format520(path, L"%s\\%s\\TidepointLauncher.ini", {programFiles, InstallSubfolder}))
+        !FormatBounded(path, L"%s\\%s\\TidepointLauncher.ini", {programFiles, InstallSubfolder}))
         return std::wstring();
     return path;
 }
@@ -66,9 +66,10 @@ std::wstring LauncherProgram() {
     std::wstring ini, executeName, target;
     std::wstring programFiles = ProgramFiles32Folder();
     if (launcher.empty() || programFiles.empty() ||
-        !Format520(ini, L"%s\\%s\\BruxSetup.ini", {SetupHelper::ExecutableFolder(), launcher}) ||
+        !FormatBounded(ini, L"%s\\%s\\BruxSetup.ini",
+                       {SetupHelper::ExecutableFolder(), launcher}) ||
         !ReadIniValue(ini, L"LauncherInfo", L"ExecuteName", executeName) || executeName.empty() ||
-        !Format520(target, L"%s\\%s\\%s", {programFiles, InstallSubfolder, executeName}) ||
+        !FormatBounded(target, L"%s\\%s\\%s", {programFiles, InstallSubfolder, executeName}) ||
         !FileExists(target))
         return std::wstring();
     return target;
@@ -154,7 +155,7 @@ bool SetupHelper::CreateShortcut(const std::wstring& target) {
             fileName.copy(name, fileName.size());
             PathRemoveExtensionW(name);
         }
-        if (name[0] && Format520(lnk, L"%s\\%s.lnk", {desktop, name}) &&
+        if (name[0] && FormatBounded(lnk, L"%s\\%s.lnk", {desktop, name}) &&
             SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
                                        IID_IShellLinkW, reinterpret_cast<void**>(&link.p))) &&
             SUCCEEDED(

@@ -40,7 +40,7 @@ std::wstring ProgramFiles32Folder() {
 std::wstring InstallFolder() {
     std::wstring folder;
     std::wstring programFiles = ProgramFiles32Folder();
-    if (programFiles.empty() || !Format520(folder, L"%s\\%s", {programFiles, InstallSubfolder}))
+    if (programFiles.empty() || !FormatBounded(folder, L"%s\\%s", {programFiles, InstallSubfolder}))
         return std::wstring();
     return folder;
 }
@@ -48,7 +48,7 @@ std::wstring InstallFolder() {
 void SetupHelper::InstallDriverService() {
     std::wstring folder = ExecutableFolder();
     std::wstring path;
-    if (!Format520(path, L"%s\\IsSupported.dll", {folder}))
+    if (!FormatBounded(path, L"%s\\IsSupported.dll", {folder}))
         return;
     // Stays loaded until the program ends.
     HMODULE lib = LoadLibraryW(path.c_str());

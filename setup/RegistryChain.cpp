@@ -1,5 +1,5 @@
 #include "setup/RegistryChain.h"
-#include "setup/PathBuffer.h"
+#include "setup/BoundedText.h"
 
 RegKey& RegKey::operator=(RegKey&& o) noexcept {
     if (this != &o) {

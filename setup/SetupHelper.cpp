@@ -98,7 +98,7 @@ std::wstring BuildCommand(const std::wstring& folder, const std::wstring& entry,
     std::wstring changed = run;
     changed.insert(end, 1, L'"');
     std::wstring command;
-    if (!Format520(command, L"/c \"%s\\%s\\%s", {folder, entry, changed}))
+    if (!FormatBounded(command, L"/c \"%s\\%s\\%s", {folder, entry, changed}))
         return std::wstring();
     return command;
 }
@@ -112,7 +112,7 @@ size_t SetupProgramEnd(const std::wstring& run) {
 std::vector<Subfolder> DistributionSubfolders(const std::wstring& folder) {
     std::vector<Subfolder> found;
     std::wstring pattern;
-    if (!Format520(pattern, L"%s*.*", {folder}))
+    if (!FormatBounded(pattern, L"%s*.*", {folder}))
         return found;
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(pattern.c_str(), &fd);
@@ -122,7 +122,7 @@ std::vector<Subfolder> DistributionSubfolders(const std::wstring& folder) {
         if (IsDotEntry(fd.cFileName) || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
         std::wstring ini;
-        if (!Format520(ini, L"%s\\%s\\BruxSetup.ini", {folder, fd.cFileName}))
+        if (!FormatBounded(ini, L"%s\\%s\\BruxSetup.ini", {folder, fd.cFileName}))
             continue;
         found.push_back({fd.cFileName, FileExists(ini) ? ini : std::wstring()});
     } while (FindNextFileW(find, &fd));
@@ -132,7 +132,7 @@ std::vector<Subfolder> DistributionSubfolders(const std::wstring& folder) {
 
 std::wstring ProbePath(const std::wstring& folder, const std::wstring& entry) {
     std::wstring probe;
-    if (!Format520(probe, L"%s\\%s\\IsSupported.dll", {folder, entry}))
+    if (!FormatBounded(probe, L"%s\\%s\\IsSupported.dll", {folder, entry}))
         return std::wstring();
     return probe;
 }

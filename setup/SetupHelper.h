@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
-#include "setup/PathBuffer.h"
+#include "setup/BoundedText.h"
 
 extern const wchar_t* const LauncherPackageName;
 extern const wchar_t* const ServerPackageName;

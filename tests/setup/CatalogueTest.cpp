@@ -1,7 +1,7 @@
 // Package catalogue, key paths, folder chains and the platform checks.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "setup/InstalledTest.h"
+#include "setup/InstalledState.h"
 #include "setup/SetupHelper.h"
 #include "tests/setup/SetupTestKit.h"
 #include "tests/support/TestEnv.h"
@@ -82,18 +82,18 @@ TEST(KeyPath, InstalledTestKeyHasOneSeparatorBeforeTheVersion) {
     EXPECT_EQ(InstalledTestKey(L"HKLM\\SOFTWARE\\" + std::wstring(505, L'x'), L"1.0"), L"");
 }
 
-TEST(Bounded, Format520DetectsWhatWouldNotFit) {
+TEST(Bounded, FormatBoundedDetectsWhatWouldNotFit) {
     std::wstring out = L"old";
-    EXPECT_TRUE(Format520(out, L"%s\\%s 100%%", {L"a", L"b"}));
+    EXPECT_TRUE(FormatBounded(out, L"%s\\%s 100%%", {L"a", L"b"}));
     EXPECT_EQ(out, L"a\\b 100%");
-    EXPECT_TRUE(Format520(out, L"%s", {std::wstring(519, L'x')}));
+    EXPECT_TRUE(FormatBounded(out, L"%s", {std::wstring(519, L'x')}));
     EXPECT_EQ(out.size(), 519u);
-    EXPECT_FALSE(Format520(out, L"%s\\", {std::wstring(519, L'x')}));
+    EXPECT_FALSE(FormatBounded(out, L"%s\\", {std::wstring(519, L'x')}));
     EXPECT_EQ(out, L"");
-    EXPECT_FALSE(Format520(out, L"%s\\%s", {L"only one"}));
-    EXPECT_FALSE(Format520(out, L"%s", {L"a", L"b"}));
+    EXPECT_FALSE(FormatBounded(out, L"%s\\%s", {L"only one"}));
+    EXPECT_FALSE(FormatBounded(out, L"%s", {L"a", L"b"}));
     // Percent signs in arguments are text, not formats.
-    EXPECT_TRUE(Format520(out, L"%s", {L"100%s%d"}));
+    EXPECT_TRUE(FormatBounded(out, L"%s", {L"100%s%d"}));
     EXPECT_EQ(out, L"100%s%d");
 }
 

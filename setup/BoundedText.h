@@ -1,4 +1,5 @@
-// Bounded texts of the setup engine: every path, key and value fits 520 UTF-16 units.
+// Bounded texts of the setup engine: every path, key and value fits 520 UTF-16 units; building
+// one that would not is refused.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -10,8 +11,8 @@ constexpr size_t MAX_TEXT_LENGTH = PATH_BUFFER_UNITS - 1;
 // Fills out with fmt, where each "%s" takes the next argument and "%%" is a "%". Returns false,
 // leaving out empty, when the result would not fit a 520-unit buffer or the arguments do not
 // match the format.
-bool Format520(std::wstring& out, std::wstring_view fmt,
-               std::initializer_list<std::wstring_view> args);
+bool FormatBounded(std::wstring& out, std::wstring_view fmt,
+                   std::initializer_list<std::wstring_view> args);
 
 // "%d" of a number.
 std::wstring DecimalText(int value);

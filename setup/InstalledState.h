@@ -1,4 +1,4 @@
-// The installed test shared by the install run and the window's refresh.
+// Whether a package is installed: the test shared by the install run and the window's refresh.
 #pragma once
 #include <string>
 #include "setup/SetupHelper.h"

@@ -1,4 +1,4 @@
-#include "setup/InstalledTest.h"
+#include "setup/InstalledState.h"
 #include "setup/RegistryChain.h"
 #include <shlwapi.h>
 
@@ -14,7 +14,7 @@ std::wstring InstalledTestKey(const std::wstring& version1RegistryPath,
         return std::wstring();
     std::wstring base = SetupHelper::NormalizeKeyPath(version1RegistryPath);
     std::wstring key;
-    if (base.empty() || !Format520(key, L"%s%s", {base, version}) || !IsWellFormedKey(key))
+    if (base.empty() || !FormatBounded(key, L"%s%s", {base, version}) || !IsWellFormedKey(key))
         return std::wstring();
     return key;
 }
@@ -24,7 +24,7 @@ std::wstring ServerTestFolder(const std::wstring& version1RegistryPath) {
     std::wstring folder;
     if (programFiles.empty() || version1RegistryPath.empty() ||
         version1RegistryPath.size() >= MAX_TEXT_LENGTH ||
-        !Format520(folder, L"%s\\%s", {programFiles, version1RegistryPath}))
+        !FormatBounded(folder, L"%s\\%s", {programFiles, version1RegistryPath}))
         return std::wstring();
     return folder;
 }

@@ -1,7 +1,7 @@
-#include "setup/PathBuffer.h"
+#include "setup/BoundedText.h"
 
-bool Format520(std::wstring& out, std::wstring_view fmt,
-               std::initializer_list<std::wstring_view> args) {
+bool FormatBounded(std::wstring& out, std::wstring_view fmt,
+                   std::initializer_list<std::wstring_view> args) {
     out.clear();
     std::wstring result;
     auto next = args.begin();
