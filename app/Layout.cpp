@@ -34,6 +34,12 @@ constexpr TColor TITLE_COLOR = 0x313339;
 constexpr TColor PERCENT_COLOR = 0x02B559;
 constexpr int ROW_TOP = 57;
 constexpr int ROW_STEP = 22;
+// Below the package list, which holds the catalogue's ten rows: the progress display and the
+// Install button.
+constexpr int FRAME_TOP = 301;
+constexpr int FILL_TOP = 312;
+constexpr int PERCENT_TOP = 306;
+constexpr int INSTALL_TOP = 334;
 
 const wchar_t* const BACKGROUND_FOLDER = L"Resource\\Background\\";
 const wchar_t* const PROGRESS_FOLDER = L"Resource\\Progress Bar\\";
@@ -53,7 +59,7 @@ struct ButtonSpec {
     int left, top;
 };
 const ButtonSpec BUTTON_SPECS[] = {
-    {&Layout::InstallButton, L"button", L"Install", L"Install", 462, 290},
+    {&Layout::InstallButton, L"button", L"Install", L"Install", 462, INSTALL_TOP},
     {&Layout::CloseButton, L"x", L"", L"Close", 577, 10},
     {&Layout::HideButton, L"hide", L"", L"Hide", 545, 10},
 };
@@ -136,7 +142,7 @@ void Layout::CreateBackground() {
 
     ProgressFrame = CreatePicture(PROGRESS_FOLDER, FRAME_FILE);
     ProgressFrame->SetLeft(15);
-    ProgressFrame->SetTop(257);
+    ProgressFrame->SetTop(FRAME_TOP);
 }
 
 void Layout::CreateButtons() {
@@ -173,7 +179,7 @@ void Layout::CreateProgressBar() {
     ProgressRight = CreatePicture(PROGRESS_FOLDER, PIECE_FILES[2]);
     ProgressFill = CreatePicture(nullptr, nullptr);
     ProgressFill->SetLeft(24);
-    ProgressFill->SetTop(268);
+    ProgressFill->SetTop(FILL_TOP);
 }
 
 void Layout::CreatePercentLabel() {
@@ -182,7 +188,7 @@ void Layout::CreatePercentLabel() {
     PercentLabel->Font()->SetName(L"Arial");
     PercentLabel->Font()->SetSize(9);
     PercentLabel->SetLeft(550);
-    PercentLabel->SetTop(262);
+    PercentLabel->SetTop(PERCENT_TOP);
 }
 
 void Layout::CreatePackageList() {

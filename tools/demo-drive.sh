@@ -43,7 +43,7 @@ sleep 1
 shot 1-window "the main window before Install"
 read -r bw bh < <(size_of "$kit/Resource/Button/button_n.png")
 say "pressing Install"
-click_at "$main" $((462 + bw / 2)) $((290 + bh / 2))
+click_at "$main" $((462 + bw / 2)) $((334 + bh / 2))
 sleep 1.5
 shot 2-running "during the run"
 prompt=$(find_window "Warning" 120) || { say "no restart prompt appeared"; }

@@ -34,16 +34,17 @@ ROW_LINE = (0xEE, 0xF0, 0xF3)
 GLYPH = (0x6B, 0x72, 0x7C)
 
 # Main window geometry (client coordinates of the controls placed on it).
-MAIN_W, MAIN_H = 620, 330
+MAIN_W, MAIN_H = 620, 374
 HEADER_H = 46
-CARD_BOX = (15, 50, 605, 244)
-ROW_TOP, ROW_PITCH, ROWS = 57, 22, 8
-PROGRESS_AT = (15, 257)
-FILL_AT = (24, 268)
+CARD_BOX = (15, 50, 605, 288)
+ROW_TOP, ROW_PITCH, ROWS = 57, 22, 10  # the catalogue holds ten packages
+PROGRESS_AT = (15, 301)
+FILL_AT = (24, 312)
+PERCENT_AT = (550, 306)
 FRAME_W, FRAME_H = 525, 30
 TRACK_TOP, TRACK_H = 6, 18  # the visible track inside the frame picture
 FILL_H, CAP_W = 8, 4
-INSTALL_AT, INSTALL_SIZE = (462, 290), (143, 30)
+INSTALL_AT, INSTALL_SIZE = (462, 334), (143, 30)
 HIDE_AT, CLOSE_AT, CAPTION_BTN = (545, 10), (577, 10), (28, 20)
 LOGO_AT, LOGO_SIZE = (50, 4), 30
 
@@ -424,12 +425,13 @@ def preview_main(skins):
     rows = [("BRUX Tidepoint Launcher", "1.0", "Done"),
             ("BRUX Tidepoint Viewer", "1.0", "Installing"),
             ("BRUX Tidepoint Server", "1.0", "Not Installed")]
+    rows += [("BRUX Tidepoint Package %d" % n, "1.0", "Not Installed") for n in range(4, ROWS + 1)]
     for i, row in enumerate(rows):
         for col, s in zip((26, 256, 486), row):
             text(win, (col, ROW_TOP + ROW_PITCH * i + 1), s, arial, (0x44, 0x44, 0x44))
     win.alpha_composite(skins["progress_bar_n"], PROGRESS_AT)
     win.alpha_composite(compose_bar(skins["progress_bar_n"], skins["pieces"], 33), FILL_AT)
-    text(win, (550, 263), "33%", arial, ACCENT)
+    text(win, (PERCENT_AT[0], PERCENT_AT[1] + 1), "33%", arial, ACCENT)
     win.alpha_composite(skins["hide_n"], HIDE_AT)
     win.alpha_composite(skins["x_n"], CLOSE_AT)
     win.alpha_composite(skins["button_un"], INSTALL_AT)
@@ -461,9 +463,9 @@ def drop_shadow(img, radius=10, alpha=70):
 def preview(skins):
     main = preview_main(skins)
     prompt = preview_prompt(skins)
-    W, H = 1250, 420
+    W, H = 1250, 464
     desk = vertical_gradient((W, H), (0x3D, 0x6E, 0x8F), (0x1F, 0x3D, 0x55)).convert("RGBA")
-    for img, at in ((main, (40, 45)), (prompt, (722, 110))):
+    for img, at in ((main, (40, 45)), (prompt, (722, 132))):
         sh, pad = drop_shadow(img)
         black = Image.new("RGBA", sh.size, (0, 0, 0, 0))
         black.putalpha(sh)
@@ -557,6 +559,13 @@ def fit_problems(files):
         if at[0] + sz[0] > window[0] or at[1] + sz[1] > window[1]:
             found.append("%s at %s, %dx%d, leaves the %dx%d window" % (name, at, sz[0], sz[1],
                                                                        window[0], window[1]))
+    # every package row (text about 15 high) lies inside the list's card, above the progress bar
+    last_row_bottom = ROW_TOP + ROW_PITCH * (ROWS - 1) + 15
+    if last_row_bottom > CARD_BOX[3] - 4:
+        found.append("row %d ends at %d, below the list's card (%d)" % (ROWS, last_row_bottom,
+                                                                      CARD_BOX[3]))
+    if CARD_BOX[3] + 2 > PROGRESS_AT[1]:
+        found.append("the list's card reaches the progress bar")
     if size("Button", "hide_n.png")[0] > CLOSE_AT[0] - HIDE_AT[0]:
         found.append("Hide overlaps Close")
     heights = {size("Progress Bar", "progress_%s_n.png" % n)[1] for n in ("left", "middle", "right")}

@@ -36,7 +36,7 @@ TEST(DllSearch, OurLibrariesLoadAndWorkUnderTheSystemFolderSearch) {
     bitmap.SetPixelFormat(pf32bit);
     EXPECT_TRUE(png.LoadFromStream(&file, &bitmap));
     EXPECT_EQ(bitmap.Width(), 620);
-    EXPECT_EQ(bitmap.Height(), 330);
+    EXPECT_EQ(bitmap.Height(), 374);
 
     // The language library, found by the wrapper beside the executable, translates.
     EXPECT_TRUE(BrMultiLangDll::Instance()->HasLibrary());

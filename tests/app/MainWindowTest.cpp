@@ -39,14 +39,14 @@ TEST_F(MainWindowTest, EveryControlSitsAtItsPlaceWithItsFontAndText) {
 
     // The window takes the background picture's size.
     EXPECT_EQ(w.form->ClientWidth(), 620);
-    EXPECT_EQ(w.form->ClientHeight(), 330);
+    EXPECT_EQ(w.form->ClientHeight(), 374);
     EXPECT_EQ(l->Background->Width(), 620);
 
     std::vector<Placed> placed = {
-        {"background", l->Background, 0, 0},    {"frame", l->ProgressFrame, 15, 257},
-        {"fill", l->ProgressFill, 24, 268},     {"install", l->InstallButton, 462, 290},
+        {"background", l->Background, 0, 0},    {"frame", l->ProgressFrame, 15, 301},
+        {"fill", l->ProgressFill, 24, 312},     {"install", l->InstallButton, 462, 334},
         {"close", l->CloseButton, 577, 10},     {"hide", l->HideButton, 545, 10},
-        {"percent", l->PercentLabel, 550, 262}, {"title", l->TitleLabel, 90, 8},
+        {"percent", l->PercentLabel, 550, 306}, {"title", l->TitleLabel, 90, 8},
     };
     for (int i = 0; i < 3; ++i) {
         placed.push_back({"name", l->NameLabels[i], 26, 57 + 22 * i});
@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, TextsArePaintedInTheirColoursWhereTheirLabelsAre) {
     // The Install caption is white on the green face, which has no white of its own.
     EXPECT_GE(px.Where(0xFFFFFF, BoundsOf(l->InstallButton)).size(), 10u);
     // No percentage before the first progress update.
-    EXPECT_TRUE(px.Where(0x02B559, RECT{540, 255, 620, 290}).empty());
+    EXPECT_TRUE(px.Where(0x02B559, RECT{540, 299, 620, 334}).empty());
 }
 
 TEST_F(MainWindowTest, MagentaCornersLieOutsideTheWindow) {
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, MagentaCornersLieOutsideTheWindow) {
         }
     EXPECT_GT(keyed, 0) << "the background has magenta corners";
     EXPECT_EQ(misplaced, 0);
-    for (POINT corner : {POINT{0, 0}, POINT{619, 0}, POINT{0, 329}, POINT{619, 329}})
+    for (POINT corner : {POINT{0, 0}, POINT{619, 0}, POINT{0, 373}, POINT{619, 373}})
         EXPECT_FALSE(PtInRegion(region.get(), corner.x, corner.y)) << corner.x << "," << corner.y;
     EXPECT_TRUE(PtInRegion(region.get(), 310, 165));
 
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, MagentaCornersLieOutsideTheWindow) {
     RECT wr;
     GetWindowRect(w.Handle(), &wr);
     WindowPixels screen(wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top);
-    EXPECT_TRUE(screen.Where(RGB(255, 0, 255), RECT{0, 0, 620, 330}).empty());
+    EXPECT_TRUE(screen.Where(RGB(255, 0, 255), RECT{0, 0, 620, 374}).empty());
 }
 
 struct Build {
@@ -228,6 +228,36 @@ struct Progression {
     int packages;
     std::vector<int> percents; // after 0, 1, ... packages
 };
+
+// The list holds as many rows as the catalogue: all ten lie on the list's card, above the
+// progress display, and are drawn whole while the progress shows.
+TEST_F(MainWindowTest, TenRowsLieOnTheListAboveTheProgressDisplay) {
+    std::vector<Row> rows;
+    for (int i = 0; i < MaxPackages; ++i)
+        rows.push_back({L"BRUX Tidepoint Package " + std::to_wstring(i + 1), L"1.0", false});
+    Catalogue catalogue(rows);
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    Layout* l = w.layout;
+    ASSERT_EQ(PackageCount, MaxPackages);
+    l->UpdateProgress(MaxPackages);
+    ASSERT_TRUE(Settle(w.Handle()));
+    WindowPixels px(w.Handle());
+    TBitmap* skin = l->Background->Picture()->Bitmap();
+    for (int i = 0; i < MaxPackages; ++i) {
+        SCOPED_TRACE(i);
+        for (TControl* c : {l->NameLabels[i], l->VersionLabels[i], l->StatusLabels[i]}) {
+            ASSERT_NE(c, nullptr);
+            EXPECT_LE(BoundsOf(c).bottom, l->ProgressFrame->Top());
+        }
+    }
+    for (TControl* c : {l->NameLabels[9], l->VersionLabels[9], l->StatusLabels[9]})
+        ExpectWholeText(px, c);
+    // Just below the tenth row the skin is still the list's white card.
+    const int below = BoundsOf(l->StatusLabels[9]).bottom + 2;
+    for (int x : {30, 300, 590})
+        EXPECT_EQ(SkinPixel(skin, x, below), 0xFFFFFFFFu) << x << ", " << below;
+}
 
 TEST_F(MainWindowTest, ProgressStepsAndTheBarSpansTheFrameAtTheEnd) {
     const Progression cases[] = {

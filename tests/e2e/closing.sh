@@ -22,7 +22,7 @@ while read -r how; do
     fi
     main=$(xdotool search --onlyvisible --name "^$main_title\$" | head -n1)
     sleep 0.5
-    xdotool mousemove --window "$main" $((462 + bw / 2)) $((290 + bh / 2)) sleep 0.3 click 1
+    xdotool mousemove --window "$main" $((462 + bw / 2)) $((334 + bh / 2)) sleep 0.3 click 1
     for _ in $(seq 150); do [ -f "$kit/Slow/started.txt" ] && break; sleep 0.2; done
     check_true "$how: the slow setup runs" test -f "$kit/Slow/started.txt"
     start=$(date +%s)

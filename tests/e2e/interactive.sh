@@ -41,7 +41,7 @@ run_course() { # tick_restart_later(yes/no) -> prints the installer's exit code
     sleep 1
     check "window corner cut out by the magenta key" "$(window_pixel "$main" 0 0)" "0,0,0"
     check "window inside shows the skin" "$(window_pixel "$main" 300 40)" "$(skin_pixel 300 40)"
-    click_at "$main" $((462 + bw / 2)) $((290 + bh / 2))
+    click_at "$main" $((462 + bw / 2)) $((334 + bh / 2))
     prompt=$(find_window "Warning" 120) || { echo "no prompt"; return 1; }
     sleep 1
     if [ "$1" = yes ]; then click_at "$prompt" $((26 + cw / 2)) $((105 + ch / 2)); fi
@@ -75,7 +75,7 @@ add_package "$kit" Late2 "BRUX Tidepoint Late Two" 1.0
 runner=$!
 main=$(find_window "Install Tidepoint Software" 60)
 sleep 1
-click_at "$main" $((462 + bw / 2)) $((290 + bh / 2))
+click_at "$main" $((462 + bw / 2)) $((334 + bh / 2))
 sleep 0.3
 click_at "$main" $((577 + xw / 2)) $((10 + xh / 2))
 for _ in $(seq 150); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done

@@ -58,7 +58,7 @@ window_run=$INSTALLER
 wait_window "$main_title" 60
 main=$(xdotool search --onlyvisible --name "^$main_title\$" | head -n1)
 sleep 0.5
-xdotool mousemove --window "$main" $((462 + bw / 2)) $((290 + bh / 2)) sleep 0.3 click 1
+xdotool mousemove --window "$main" $((462 + bw / 2)) $((334 + bh / 2)) sleep 0.3 click 1
 check_true "window run: its setup runs" wait_started
 poke minimize "$main_title" >/dev/null
 sleep 0.5
