@@ -113,6 +113,37 @@ TEST_F(FormCreateTest, EndOfRunShowsThePromptOnceAndFreesIt) {
     EXPECT_EQ(frmWarning, nullptr);
 }
 
+// A run asked to stop has no end to tell of: an end-of-run message that still comes (sent just
+// before the stop took hold) shows no prompt, and the prompt is kept unshown.
+TEST_F(FormCreateTest, EndOfRunAfterAStopRequestShowsNoPrompt) {
+    Application->CreateForm(frmInstallTidepoint);
+    Application->CreateForm(frmWarning);
+    frmInstallTidepoint->Show();
+    ASSERT_TRUE(Settle(frmInstallTidepoint->Handle()));
+    const HWND main = frmInstallTidepoint->Handle();
+    const HWND prompt = frmWarning->Handle();
+    SetupHelper::RequestStop();
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        SendMessageW(main, WM_INSTALL_FINISHED, 0, 0);
+        returned = true;
+    });
+    EXPECT_TRUE(wintest::PumpUntil([&] { return returned.load(); }, 3000));
+    if (!returned)
+        PostMessageW(prompt, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(wintest::PumpUntil([&] { return returned.load(); }, 15000));
+    worker.join();
+    EXPECT_NE(frmWarning, nullptr) << "the prompt was shown and freed";
+    EXPECT_FALSE(IsWindowVisible(prompt));
+    // A new run clears the request (no package: the run ends at once).
+    const int count = PackageCount;
+    PackageCount = 0;
+    SetupHelper::StartInstall(nullptr);
+    EXPECT_TRUE(SetupHelper::WaitForWorker(10000));
+    PackageCount = count;
+    EXPECT_FALSE(SetupHelper::StopRequested());
+}
+
 // Close by the pointer: the layout and the catalogue are gone, the window is hidden, and the
 // buttons no longer hold the freed background, so nothing paints with it.
 TEST_F(FormCreateTest, CloseButtonTearsDownWithoutPaintingFreedSkins) {
