@@ -36,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     wc.lpszClassName = L"HelloTidepointReference";
     RegisterClassW(&wc);
-    const int w = 620, h = 330;
+    const int w = 620, h = 374;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
     HWND hwnd = CreateWindowExW(0, wc.lpszClassName, kTitle, WS_POPUP | WS_SYSMENU, x, y, w, h,
