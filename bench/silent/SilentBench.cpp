@@ -1,7 +1,7 @@
 // The silent course against an NSIS silent installer (bench/silent/NsisSilentPeer.nsi) on the
 // same folders: kits of 1 and of 3 packages whose setup does nothing, laid out in the prefix's
-// temporary folder, in rotated runs. Ours pauses one second after each package, as designed;
-// the pauses are subtracted.
+// temporary folder, in rotated runs. Ours pauses one second after each package, as designed,
+// but for the last, whose pause the end of the run cuts short; the pauses are subtracted.
 #include <windows.h>
 
 #include <algorithm>
@@ -172,8 +172,8 @@ int main() {
         std::printf("bench silent_vs_nsis: runs did not end (%d failed)\n", failed);
         return 1;
     }
-    // Ratio as ours / NSIS, three packages, ours without its pauses: the goal is at most 1.0.
-    const double ours = ours3 - 3 * PauseMs;
+    // Ratio as ours / NSIS, three packages, ours without its two pauses: the goal is at most 1.0.
+    const double ours = ours3 - 2 * PauseMs;
     std::printf("bench silent_vs_nsis ratio %.2f (ours %.1f ms, nsis %.1f ms)\n", ours / nsis3,
                 ours, nsis3);
     // From 1 to 3 packages: what each further package costs beyond its setup (and our pause),
@@ -181,8 +181,8 @@ int main() {
     const double oursPer = (ours3 - ours1) / 2 - PauseMs, nsisPer = (nsis3 - nsis1) / 2;
     std::printf("bench silent per-package ours %.1f ms, nsis %.1f ms beyond the setup's own %.1f "
                 "ms; fixed part ours %.1f ms, nsis %.1f ms; failed runs %d\n",
-                oursPer - setup, nsisPer - setup, setup, ours1 - PauseMs - oursPer, nsis1 - nsisPer,
-                failed);
+                oursPer - setup, nsisPer - setup, setup, ours1 - (oursPer + PauseMs),
+                nsis1 - nsisPer, failed);
     std::fflush(stdout);
     return 0;
 }
