@@ -13,6 +13,7 @@
 #include "controls/GsImage.h"
 #include "imaging/PngManager.h"
 #include "lang/BrMultiLangDll.h"
+#include "platform/Log.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
 #include "platform/TBitmap.h"
@@ -302,10 +303,12 @@ void Layout::ComposeBar(int middle) {
 
 void Layout::ButtonClick(TObject* Sender) {
     if (Sender == InstallButton) {
+        Log::Write(L"Install pressed");
         InstallButton->SetEnabled(false);
         UpdateProgress(0);
         SetupHelper::StartInstall(PackageDone);
     } else if (Sender == CloseButton) {
+        Log::Write(L"main window closed by its Close button");
         CloseProgram();
     } else if (Sender == HideButton) {
         Form()->SetWindowState(wsMinimized);

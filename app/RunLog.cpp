@@ -1,8 +1,10 @@
 #include "app/RunLog.h"
 
 #include "platform/Log.h"
+#include "platform/SysUtils.h"
 #include "setup/SetupHelper.h"
 #include <windows.h>
+#include <cstdio>
 
 namespace {
 // "1.2.3.4" from the program's own version resource; empty when it has none.
@@ -56,12 +58,48 @@ std::wstring ArchitectureName(WORD architecture) {
         return L"architecture " + std::to_wstring(architecture);
     }
 }
+bool silentCourse = false;
+
+std::wstring Hex(ULONG_PTR value, int digits) {
+    wchar_t text[24];
+    swprintf(text, 24, L"0x%0*lX", digits, static_cast<unsigned long>(value));
+    return text;
+}
+
+LONG WINAPI CrashLine(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* record = info ? info->ExceptionRecord : nullptr;
+    const DWORD code = record ? record->ExceptionCode : 0;
+    void* address = record ? record->ExceptionAddress : nullptr;
+    HMODULE module = nullptr;
+    std::wstring where = L"at " + Hex(reinterpret_cast<ULONG_PTR>(address), 8);
+    if (address &&
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCWSTR>(address), &module) &&
+        module) {
+        const std::wstring name = ModuleFileName(module);
+        where += L" in " + (name.empty() ? std::wstring(L"an unnamed module") : name) + L" +" +
+                 Hex(reinterpret_cast<ULONG_PTR>(address) - reinterpret_cast<ULONG_PTR>(module), 1);
+    } else {
+        where += L" outside every module";
+    }
+    Log::Write(L"crash: exception " + Hex(code, 8) + L" " + where);
+    if (silentCourse)
+        TerminateProcess(GetCurrentProcess(), RUN_FAILED);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
 } // namespace
+
+void InstallCrashLine(bool silent) {
+    silentCourse = silent;
+    SetUnhandledExceptionFilter(CrashLine);
+}
 
 void StartRunLog() {
     Log::Start(GetCommandLineW());
     const std::wstring version = ProgramVersion();
-    Log::Write(L"Tidepoint Setup " + (version.empty() ? std::wstring(L"(no version)") : version));
+    Log::Write(L"Tidepoint Setup " + (version.empty() ? std::wstring(L"(no version)") : version) +
+               L", process " + std::to_wstring(GetCurrentProcessId()));
     Log::Write(L"command line: " + std::wstring(GetCommandLineW()));
     SYSTEM_INFO native = {};
     GetNativeSystemInfo(&native);

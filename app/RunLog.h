@@ -7,3 +7,8 @@ void StartRunLog();
 
 // The last line of a run: its result and the process's exit code.
 void LogRunEnd(bool silent, int exitCode);
+
+// An unhandled-exception filter for the whole process (probe libraries included): it writes one
+// last line naming the exception code and the module it happened in; in the silent course the
+// process then ends with 1603, otherwise the system goes on as without it.
+void InstallCrashLine(bool silent);

@@ -1,4 +1,6 @@
 #include "app/StartupAhead.h"
+#include "platform/Handles.h"
+#include "platform/Log.h"
 
 #include <objbase.h>
 
@@ -28,7 +30,9 @@ struct Helper {
 std::unique_ptr<Helper> helper; // user-interface thread only
 
 void Run(Helper* h) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // Its steps are the user-interface thread's, taken ahead.
+    Log::UiHelperScope ui;
+    ComApartment com;
     bool closedWell = true;
     try {
         CloseRunningWindow(L"BRUX Tidepoint Launcher");
@@ -47,8 +51,6 @@ void Run(Helper* h) {
         }
         h->catalogueDone = true;
     }
-    if (SUCCEEDED(com))
-        CoUninitialize();
 }
 
 void Join() {

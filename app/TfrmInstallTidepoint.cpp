@@ -4,6 +4,7 @@
 #include "app/Layout.h"
 #include "app/StartupAhead.h"
 #include "app/TfrmWarning.h"
+#include "platform/Log.h"
 #include "platform/TApplication.h"
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
@@ -87,11 +88,18 @@ void TfrmInstallTidepoint::EndProgram(LRESULT reply) {
 
 void TfrmInstallTidepoint::WndProc(TMessage& Message) {
     switch (Message.Msg) {
+    case WM_SYSCOMMAND:
+        if ((Message.WParam & 0xFFF0) == SC_CLOSE)
+            Log::Write(L"main window: Close from its system menu, Alt+F4 or the taskbar");
+        break;
     case WM_CLOSE:
+        if (!ending_)
+            Log::Write(L"main window: asked to close (WM_CLOSE)");
         EndProgram();
         Message.Result = 0;
         return;
     case WM_QUERYENDSESSION:
+        Log::Write(L"main window: Windows ends the session");
         EndProgram(TRUE);
         Message.Result = TRUE;
         return;

@@ -14,6 +14,8 @@
 #include "controls/GsCheckBox.h"
 #include "controls/GsImage.h"
 #include "lang/BrMultiLangDll.h"
+#include "platform/Handles.h"
+#include "platform/Log.h"
 #include "platform/TBitmap.h"
 #include "platform/TLabel.h"
 #include "platform/TPicture.h"
@@ -162,13 +164,16 @@ void TfrmWarning::OkButtonClick(TObject* Sender) {
         return;
     // Without its whole check box the choice could not be seen or made: nothing is started.
     if (!BuiltWhole()) {
+        Log::Write(L"restart prompt: OK on a prompt not built whole, no restart");
         SetModalResult(mrCancel);
         return;
     }
     if (!RestartLaterBox->Checked()) {
+        Log::Write(L"restart prompt: OK, restarting now");
         RestartStarter();
         SetModalResult(mrOk);
     } else {
+        Log::Write(L"restart prompt: OK with \"Restart later.\", no restart");
         SetModalResult(mrCancel);
     }
 }
@@ -203,9 +208,11 @@ bool StartRestart() {
     info.lpParameters = L"/c Shutdown -r -t 0";
     info.lpDirectory = folder.c_str();
     info.nShow = SW_HIDE;
-    if (!ShellExecuteExW(&info))
+    if (!ShellExecuteExW(&info)) {
+        Log::Write(L"restart: " + cmd + L" not started: " + Log::ErrorText(GetLastError()));
         return false;
-    if (info.hProcess)
-        CloseHandle(info.hProcess);
+    }
+    UniqueHandle process(info.hProcess);
+    Log::Write(L"restart: started " + cmd + L" /c Shutdown -r -t 0");
     return true;
 }

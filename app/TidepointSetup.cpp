@@ -11,21 +11,12 @@
 #include "app/TfrmInstallTidepoint.h"
 #include "app/TfrmWarning.h"
 #include "imaging/SkinPrefetch.h"
+#include "platform/Handles.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
 #include "setup/SetupHelper.h"
 
 namespace {
-// COM for the user-interface thread for the whole run (the shell's calls of the restart
-// prompt expect it).
-struct ComApartment {
-    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ~ComApartment() {
-        if (SUCCEEDED(hr))
-            CoUninitialize();
-    }
-};
-
 // The skins of both forms decoded ahead while the window is built, and the steps that need no
 // window run ahead beside it; both are over once the forms are built, or when start-up ends
 // early.
@@ -68,7 +59,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!running.Held())
         return DeferToRunningInstaller(silent);
     StartRunLog();
+    InstallCrashLine(silent);
     StartupWork work(silent);
+    // COM for the user-interface thread for the whole run (the shell's calls of the restart
+    // prompt expect it).
     ComApartment com;
     // The silent course never shows a message box.
     Application->SetQuiet(silent);

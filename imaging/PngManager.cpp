@@ -8,21 +8,6 @@
 
 namespace {
 
-// The running executable's own path (not the command line's program name).
-std::wstring ExecutablePath() {
-    std::vector<wchar_t> buf(MAX_PATH);
-    while (true) {
-        DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < buf.size())
-            return std::wstring(buf.data(), n);
-        if (buf.size() >= 32768)
-            return std::wstring();
-        buf.resize(buf.size() * 2);
-    }
-}
-
 // Frees a filled record on scope exit.
 class PngDataHolder {
 public:
@@ -95,7 +80,7 @@ void FillBitmap(const DecodedPng& png, TBitmap* bitmap) {
 
 PngManager& PngManager::Instance() {
     // Never destroyed: the library stays loaded until the process ends.
-    static PngManager* instance = new PngManager(ExtractFilePath(ExecutablePath()) + L"pngio.dll");
+    static PngManager* instance = new PngManager(ExtractFilePath(ModuleFileName()) + L"pngio.dll");
     return *instance;
 }
 

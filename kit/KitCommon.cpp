@@ -1,4 +1,5 @@
 #include "kit/KitCommon.h"
+#include "platform/SysUtils.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -32,19 +33,7 @@ int ReadIniInt(const std::wstring& file, const std::wstring& section, const wcha
 }
 
 std::wstring ProgramFolder() {
-    std::vector<wchar_t> buf(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < buf.size()) {
-            std::wstring p(buf.data(), n);
-            return p.substr(0, p.find_last_of(L'\\') + 1);
-        }
-        if (buf.size() >= 32768)
-            return std::wstring();
-        buf.resize(buf.size() * 2);
-    }
+    return ModuleFolder();
 }
 
 std::wstring ProgramFilesFolder32() {
@@ -137,29 +126,17 @@ void CenterOnScreen(HWND w) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-class FontOwner {
-public:
-    FontOwner() {
-        NONCLIENTMETRICSW m{};
-        m.cbSize = sizeof(m);
-        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0))
-            font_ = CreateFontIndirectW(&m.lfMessageFont);
-    }
-    ~FontOwner() {
-        if (font_)
-            DeleteObject(font_);
-    }
-    FontOwner(const FontOwner&) = delete;
-    FontOwner& operator=(const FontOwner&) = delete;
-    HFONT get() const { return font_; }
-
-private:
-    HFONT font_ = nullptr;
-};
+UniqueFont CreateMessageFont() {
+    NONCLIENTMETRICSW m{};
+    m.cbSize = sizeof(m);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0))
+        return UniqueFont();
+    return UniqueFont(CreateFontIndirectW(&m.lfMessageFont));
+}
 
 // The message font of the system, made on first use and kept until the program ends.
 HFONT MessageFont() {
-    static const FontOwner font;
+    static const UniqueFont font = CreateMessageFont();
     return font.get();
 }
 

@@ -1,83 +1,12 @@
-// Helpers shared by the demo kit's programs: handles, INI values, folders, paths, windows.
+// Helpers shared by the demo kit's programs: INI values, folders, paths, windows.
 #pragma once
 #include <windows.h>
 #include <objbase.h>
+#include "platform/Handles.h"
 #include <string>
 #include <vector>
 
 namespace kit {
-
-// Owns an open registry key.
-class RegKey {
-public:
-    RegKey() = default;
-    ~RegKey() { Reset(); }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    HKEY* Receive() {
-        Reset();
-        return &key_;
-    }
-    HKEY get() const { return key_; }
-    void Reset() {
-        if (key_)
-            RegCloseKey(key_);
-        key_ = nullptr;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-// Owns a find handle.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : h_(h) {}
-    ~FindHandle() {
-        if (h_ != INVALID_HANDLE_VALUE)
-            FindClose(h_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
-
-// CoInitialize for the calling thread, undone at the end of the scope.
-class ComScope {
-public:
-    ComScope() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComScope() {
-        if (ok_)
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool ok_;
-};
-
-// Releases a COM interface at the end of the scope.
-template <class T> class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (p_)
-            p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T** Receive() { return &p_; }
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-
-private:
-    T* p_ = nullptr;
-};
 
 // The whole value, or "" when the file, section or key is missing.
 std::wstring ReadIni(const std::wstring& file, const std::wstring& section, const wchar_t* key);

@@ -55,8 +55,8 @@ bool RemovePath(const std::wstring& path) {
     bool ok = true;
     if (!(attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
         WIN32_FIND_DATAW fd;
-        FindHandle find(FindFirstFileW((path + L"\\*").c_str(), &fd));
-        if (find.valid()) {
+        UniqueFind find(FindFirstFileW((path + L"\\*").c_str(), &fd));
+        if (find) {
             do {
                 const std::wstring n = fd.cFileName;
                 if (n != L"." && n != L"..")
@@ -72,8 +72,7 @@ enum class KeyResult { Deleted, Missing, Kept, Failed };
 // Deletes a key of the 32-bit view (the installer's view) unless it still has subkeys.
 KeyResult DeleteLeafKey(const std::wstring& key) {
     RegKey k;
-    LONG r =
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, k.Receive());
+    LONG r = RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, k.put());
     if (r == ERROR_FILE_NOT_FOUND)
         return KeyResult::Missing;
     if (r != ERROR_SUCCESS)
@@ -82,7 +81,7 @@ KeyResult DeleteLeafKey(const std::wstring& key) {
     if (RegQueryInfoKeyW(k.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         return KeyResult::Failed;
-    k.Reset();
+    k.reset();
     if (subkeys > 0)
         return KeyResult::Kept;
     return RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), KEY_WOW64_32KEY, 0) == ERROR_SUCCESS
@@ -92,8 +91,8 @@ KeyResult DeleteLeafKey(const std::wstring& key) {
 
 std::wstring ReadRegString(const std::wstring& key, const wchar_t* name) {
     RegKey k;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY,
-                      k.Receive()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, k.put()) !=
+        ERROR_SUCCESS)
         return std::wstring();
     DWORD type = 0, bytes = 0;
     if (RegQueryValueExW(k.get(), name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
@@ -109,13 +108,13 @@ std::wstring ReadRegString(const std::wstring& key, const wchar_t* name) {
 
 // The program a shortcut starts, or "" when it cannot be read.
 std::wstring ShortcutTarget(const std::wstring& lnk) {
-    ComScope com;
+    ComApartment com;
     ComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(link.Receive()))))
+                                reinterpret_cast<void**>(link.put()))))
         return std::wstring();
     ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Receive()))) ||
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
         FAILED(file->Load(lnk.c_str(), STGM_READ)))
         return std::wstring();
     wchar_t target[MAX_PATH] = {};
@@ -126,7 +125,7 @@ std::wstring ShortcutTarget(const std::wstring& lnk) {
 
 struct LauncherSearch {
     std::wstring folder;
-    std::vector<HANDLE> processes;
+    std::vector<UniqueHandle> processes;
 };
 
 // Posts WM_CLOSE to launcher windows whose program lies in the folder; keeps their processes.
@@ -138,17 +137,15 @@ BOOL CALLBACK CollectLauncher(HWND w, LPARAM lp) {
         return TRUE;
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    UniqueHandle p(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!p)
         return TRUE;
     wchar_t image[MAX_PATH * 2] = {};
     DWORD size = MAX_PATH * 2;
-    if (QueryFullProcessImageNameW(p, 0, image, &size) &&
+    if (QueryFullProcessImageNameW(p.get(), 0, image, &size) &&
         SameText(FolderOf(std::wstring(image, size)), s->folder)) {
         PostMessageW(w, WM_CLOSE, 0, 0);
-        s->processes.push_back(p);
-    } else {
-        CloseHandle(p);
+        s->processes.push_back(std::move(p));
     }
     return TRUE;
 }
@@ -190,10 +187,8 @@ bool LauncherRemoval::Run() {
 void LauncherRemoval::CloseRunningLauncher() {
     LauncherSearch search{folder_, {}};
     EnumWindows(CollectLauncher, reinterpret_cast<LPARAM>(&search));
-    for (HANDLE p : search.processes) {
-        WaitForSingleObject(p, kCloseWaitMs);
-        CloseHandle(p);
-    }
+    for (const UniqueHandle& p : search.processes)
+        WaitForSingleObject(p.get(), kCloseWaitMs);
 }
 
 void LauncherRemoval::RemoveShortcut() {

@@ -90,8 +90,8 @@ bool CopyTree(const std::wstring& from, const std::wstring& to, std::vector<std:
         made->push_back(to);
     }
     WIN32_FIND_DATAW fd;
-    kit::FindHandle find(FindFirstFileW((from + L"\\*").c_str(), &fd));
-    if (!find.valid())
+    UniqueFind find(FindFirstFileW((from + L"\\*").c_str(), &fd));
+    if (!find)
         return false;
     do {
         const std::wstring n = fd.cFileName;
@@ -119,10 +119,9 @@ void Undo(const std::vector<std::wstring>& made) {
 }
 
 bool WriteInstalledKey(const std::wstring& key) {
-    kit::RegKey k;
+    RegKey k;
     return RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_WRITE | KEY_WOW64_32KEY, nullptr, k.Receive(),
-                           nullptr) == ERROR_SUCCESS;
+                           KEY_WRITE | KEY_WOW64_32KEY, nullptr, k.put(), nullptr) == ERROR_SUCCESS;
 }
 
 bool Install(const Package& p, std::wstring* why) {

@@ -1,4 +1,5 @@
 #include "lang/BrMultiLangDll.h"
+#include "platform/Log.h"
 
 #include "platform/SysUtils.h"
 #include <cstdio>
@@ -47,11 +48,14 @@ bool BrMultiLangDll::Load() {
     DWORD attributes =
         IsFullPath(path) ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        Log::Write(L"language library " + path + L" not found: the texts stay English");
         Diagnose(L"Can not find " + path);
         return false;
     }
     UniqueModule library(LoadLibraryW(path.c_str()));
     if (!library) {
+        Log::Write(L"language library " + path + L" not loaded: " + Log::ErrorText(GetLastError()) +
+                   L"; the texts stay English");
         wchar_t message[128];
         swprintf(message, 128, L"%ls failed: GetLastError return %u\n", L"Load BrMultiLang.dll",
                  static_cast<unsigned>(GetLastError()));
@@ -63,7 +67,20 @@ bool BrMultiLangDll::Load() {
     langName_ = reinterpret_cast<LangNameProc>(
         reinterpret_cast<void*>(GetProcAddress(library.get(), "BrGetLangName")));
     library_ = std::move(library);
+    Log::Write(L"language library " + path + L" loaded, language \"" + LanguageName() + L"\"" +
+               (translate_ ? L"" : L", without the export BrTranslateStr"));
     return true;
+}
+
+std::wstring BrMultiLangDll::LanguageName() {
+    if (!langName_)
+        return std::wstring();
+    wchar_t buffer[64] = {};
+    int n = langName_(buffer, 64);
+    if (n < 0)
+        return std::wstring();
+    buffer[63] = L'\0';
+    return buffer;
 }
 
 std::wstring BrMultiLangDll::Translate(const wchar_t* text) {

@@ -30,6 +30,9 @@ public:
     // Loads the library from GetDllPath; true when it loaded (its exports may still be missing).
     bool Load();
 
+    // The tag of the language in use ("de", "en", ...), empty without a library or an answer.
+    std::wstring LanguageName();
+
     bool HasLibrary() const { return static_cast<bool>(library_); }
     TranslateProc TranslateExport() const { return translate_; }
     LangNameProc LangNameExport() const { return langName_; }

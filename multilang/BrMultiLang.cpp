@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "multilang/Catalogue.h"
+#include "platform/SysUtils.h"
 #include "multilang/LanguageChoice.h"
 
 namespace {
@@ -20,27 +21,9 @@ INIT_ONCE g_once = INIT_ONCE_STATIC_INIT;
 std::wstring* g_language = nullptr;
 Catalogue* g_catalogue = nullptr;
 
-// The folder of this library, ending in "\", or "" when its path does not fit.
-std::wstring ModuleFolder() {
-    std::vector<wchar_t> buf(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(g_module, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < buf.size()) {
-            std::wstring path(buf.data(), n);
-            size_t slash = path.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-        }
-        if (buf.size() >= 32768)
-            return std::wstring();
-        buf.resize(buf.size() * 2);
-    }
-}
-
 BOOL CALLBACK Initialise(PINIT_ONCE, PVOID, PVOID*) {
     try {
-        std::wstring folder = ModuleFolder();
+        std::wstring folder = ModuleFolder(g_module);
         auto language = new std::wstring(ChooseLanguage(folder));
         auto catalogue = new Catalogue();
         if (!folder.empty() && *language != L"en")

@@ -1,6 +1,9 @@
-// Owning holders for Windows handles: each frees its handle once, on reset or destruction.
+// Owning holders for Windows handles, COM pointers and the COM apartment: each frees what it
+// holds once, on reset or destruction. Header-only, so the outside libraries and programs use
+// them too.
 #pragma once
 #include <windows.h>
+#include <objbase.h>
 #include <utility>
 
 template <class H, class Traits> class UniqueHandleOf {
@@ -27,6 +30,11 @@ public:
         if (Traits::Valid(h_))
             Traits::Free(h_);
         h_ = h;
+    }
+    // For the out-parameter of an opening call: frees what is held first.
+    H* put() {
+        reset();
+        return &h_;
     }
 
 private:
@@ -58,6 +66,21 @@ struct ModuleTraits {
     static bool Valid(HMODULE h) { return h != nullptr; }
     static void Free(HMODULE h) { FreeLibrary(h); }
 };
+struct FindTraits {
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Free(HANDLE h) { FindClose(h); }
+};
+struct RegKeyTraits {
+    static HKEY Invalid() { return nullptr; }
+    static bool Valid(HKEY h) { return h != nullptr; }
+    static void Free(HKEY h) { RegCloseKey(h); }
+};
+struct ServiceTraits {
+    static SC_HANDLE Invalid() { return nullptr; }
+    static bool Valid(SC_HANDLE h) { return h != nullptr; }
+    static void Free(SC_HANDLE h) { CloseServiceHandle(h); }
+};
 
 using UniqueFont = UniqueHandleOf<HFONT, GdiObjectTraits<HFONT>>;
 using UniqueBrush = UniqueHandleOf<HBRUSH, GdiObjectTraits<HBRUSH>>;
@@ -67,6 +90,67 @@ using UniqueMemoryDC = UniqueHandleOf<HDC, MemoryDCTraits>;
 using UniqueHandle = UniqueHandleOf<HANDLE, KernelHandleTraits>;
 using UniqueFile = UniqueHandleOf<HANDLE, FileHandleTraits>;
 using UniqueModule = UniqueHandleOf<HMODULE, ModuleTraits>;
+// FindFirstFileW's search handle.
+using UniqueFind = UniqueHandleOf<HANDLE, FindTraits>;
+using RegKey = UniqueHandleOf<HKEY, RegKeyTraits>;
+// Service Control Manager and service handles.
+using UniqueService = UniqueHandleOf<SC_HANDLE, ServiceTraits>;
+
+// One reference to a COM object, released on reset or destruction.
+template <class T> class ComPtr {
+public:
+    ComPtr() = default;
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr(ComPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    ComPtr& operator=(ComPtr&& o) noexcept {
+        if (this != &o) {
+            reset();
+            p_ = o.p_;
+            o.p_ = nullptr;
+        }
+        return *this;
+    }
+    ~ComPtr() { reset(); }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    void reset() {
+        if (p_)
+            p_->Release();
+        p_ = nullptr;
+    }
+    // For the out-parameter of a creating call: releases what is held first.
+    T** put() {
+        reset();
+        return &p_;
+    }
+    // The same for calls that take void** (CoCreateInstance, QueryInterface).
+    void** put_void() { return reinterpret_cast<void**>(put()); }
+
+private:
+    T* p_ = nullptr;
+};
+
+// COM on the calling thread for the holder's lifetime (CoInitializeEx, then CoUninitialize
+// when that succeeded).
+class ComApartment {
+public:
+    explicit ComApartment(DWORD flags = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+        : hr_(CoInitializeEx(nullptr, flags)) {}
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment() {
+        if (SUCCEEDED(hr_))
+            CoUninitialize();
+    }
+    HRESULT Result() const { return hr_; }
+    // COM is usable on this thread: set up here, or already in another apartment.
+    bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
+
+private:
+    HRESULT hr_;
+};
 
 // Selects an object into a DC for the holder's lifetime.
 class SelectedObject {

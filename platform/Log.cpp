@@ -14,6 +14,7 @@ struct LogState {
     UniqueFile file;
     std::wstring fileName;
     DWORD uiThread = 0;
+    std::vector<DWORD> uiHelpers;
     LogState() { InitializeCriticalSection(&lock); }
 };
 
@@ -67,6 +68,17 @@ void Adopt(UniqueFile file, const std::wstring& name) {
     s.uiThread = GetCurrentThreadId();
 }
 
+// The caller holds the lock.
+bool IsUiThread(const LogState& s) {
+    const DWORD self = GetCurrentThreadId();
+    if (self == s.uiThread)
+        return true;
+    for (DWORD id : s.uiHelpers)
+        if (id == self)
+            return true;
+    return false;
+}
+
 std::wstring Digits(unsigned value, int width) {
     wchar_t text[16];
     swprintf(text, 16, L"%0*u", width, value);
@@ -118,6 +130,21 @@ bool Log::OpenFirstFree(const std::wstring& fileName) {
     return false;
 }
 
+Log::UiHelperScope::UiHelperScope() {
+    Locked lock;
+    State().uiHelpers.push_back(GetCurrentThreadId());
+}
+
+Log::UiHelperScope::~UiHelperScope() {
+    Locked lock;
+    std::vector<DWORD>& ids = State().uiHelpers;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == GetCurrentThreadId()) {
+            ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+}
+
 bool Log::Start(const wchar_t* commandLine) {
     std::wstring asked = FileNameFromCommandLine(commandLine);
     DWORD error = ERROR_SUCCESS;
@@ -162,11 +189,11 @@ void Log::Write(const std::wstring& message) {
         if (s.file) {
             SYSTEMTIME t;
             GetLocalTime(&t);
-            std::wstring line =
-                Digits(t.wYear, 4) + L"-" + Digits(t.wMonth, 2) + L"-" + Digits(t.wDay, 2) + L" " +
-                Digits(t.wHour, 2) + L":" + Digits(t.wMinute, 2) + L":" + Digits(t.wSecond, 2) +
-                L"." + Digits(t.wMilliseconds, 3) +
-                (GetCurrentThreadId() == s.uiThread ? L" [ui] " : L" [worker] ") + text + L"\r\n";
+            std::wstring line = Digits(t.wYear, 4) + L"-" + Digits(t.wMonth, 2) + L"-" +
+                                Digits(t.wDay, 2) + L" " + Digits(t.wHour, 2) + L":" +
+                                Digits(t.wMinute, 2) + L":" + Digits(t.wSecond, 2) + L"." +
+                                Digits(t.wMilliseconds, 3) +
+                                (IsUiThread(s) ? L" [ui] " : L" [worker] ") + text + L"\r\n";
             std::string bytes = Utf8(line);
             DWORD written = 0;
             WriteFile(s.file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,

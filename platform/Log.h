@@ -21,9 +21,19 @@ public:
     // The open file's full name, or empty.
     static std::wstring FileName();
 
-    // One line, tagged "ui" on the thread that opened the log and "worker" on any other.
-    // Line breaks inside message become spaces.
+    // One line, tagged "ui" on the thread that opened the log (and on threads that work for it,
+    // see UiHelperScope) and "worker" on any other. Line breaks inside message become spaces.
     static void Write(const std::wstring& message);
+
+    // Held by a thread that runs the user-interface thread's own steps ahead of it: its lines
+    // are tagged "ui" while the holder lives.
+    class UiHelperScope {
+    public:
+        UiHelperScope();
+        ~UiHelperScope();
+        UiHelperScope(const UiHelperScope&) = delete;
+        UiHelperScope& operator=(const UiHelperScope&) = delete;
+    };
 
     // The full name given after "-log", or empty when there is none.
     static std::wstring FileNameFromCommandLine(const wchar_t* commandLine);

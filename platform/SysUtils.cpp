@@ -57,18 +57,6 @@ const wchar_t* NextParam(const wchar_t* p, std::wstring* out) {
     return p;
 }
 
-std::wstring ModuleFileName() {
-    std::vector<wchar_t> buf(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < buf.size())
-            return std::wstring(buf.data(), n);
-        buf.resize(buf.size() * 2);
-    }
-}
-
 } // namespace
 
 Exception::Exception(std::wstring Message)

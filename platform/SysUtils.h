@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <exception>
 #include <string>
+#include <vector>
 
 class Exception : public std::exception {
 public:
@@ -46,3 +47,27 @@ std::wstring ParamStr(int Index);
 // The same splitting applied to a given command line (the program name is item 0).
 int ParamCountOf(const wchar_t* CommandLine);
 std::wstring ParamStrOf(const wchar_t* CommandLine, int Index);
+
+// The full path of a loaded module (null: the running executable), without any length limit
+// below the system's; empty when it cannot be read. Inline, so the outside libraries and
+// programs use the same code without the rest of this layer.
+inline std::wstring ModuleFileName(HMODULE module = nullptr) {
+    std::vector<wchar_t> buf(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(module, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0)
+            return std::wstring();
+        if (n < buf.size())
+            return std::wstring(buf.data(), n);
+        if (buf.size() >= 32768)
+            return std::wstring();
+        buf.resize(buf.size() * 2);
+    }
+}
+
+// The folder of that module, ending in "\"; empty when its path cannot be read.
+inline std::wstring ModuleFolder(HMODULE module = nullptr) {
+    std::wstring path = ModuleFileName(module);
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}

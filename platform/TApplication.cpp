@@ -1,4 +1,5 @@
 #include "platform/TApplication.h"
+#include "platform/SysUtils.h"
 #include "platform/THintWindow.h"
 #include "platform/UiThread.h"
 #include <exception>
@@ -85,17 +86,7 @@ void TApplication::Terminate() {
 }
 
 std::wstring TApplication::ExeName() const {
-    std::wstring buf(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, &buf[0], static_cast<DWORD>(buf.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < buf.size()) {
-            buf.resize(n);
-            return buf;
-        }
-        buf.resize(buf.size() * 2);
-    }
+    return ModuleFileName();
 }
 
 std::wstring TApplication::Title() const {

@@ -5,6 +5,13 @@
 #include "probe/ProbeUtil.h"
 #include "probe/Requirements.h"
 
+namespace {
+probe::DriverOutcome& LastDriverOutcome() {
+    static probe::DriverOutcome outcome;
+    return outcome;
+}
+} // namespace
+
 extern "C" {
 
 // Whether the package in this library's folder suits this computer: 1 yes, 0 no.
@@ -21,12 +28,30 @@ unsigned char __cdecl IsSupported() {
 
 // exeFolder: the installer's folder, ending in "\". The caller removes the argument.
 void __cdecl InstallDriverService(const wchar_t* exeFolder) {
-    if (!exeFolder)
-        return;
     try {
-        probe::InstallDriver(exeFolder);
+        LastDriverOutcome() = exeFolder ? probe::InstallDriver(exeFolder) : probe::DriverOutcome();
+        if (!exeFolder)
+            LastDriverOutcome().result =
+                StepResult::Failed(L"the installer's folder", ERROR_INVALID_PARAMETER);
     } catch (...) {
+        LastDriverOutcome() = probe::DriverOutcome();
+        LastDriverOutcome().result = StepResult::Failed(L"the driver service", ERROR_OUTOFMEMORY);
     }
+}
+
+// What the last InstallDriverService call did: writes at most size units of text (what was
+// done, or the step that failed; cut short if needed, always ended by a null) and returns the
+// Windows error code of the failed step, 0 when none failed.
+unsigned long __cdecl InstallDriverServiceResult(wchar_t* text, int size) {
+    const probe::DriverOutcome& o = LastDriverOutcome();
+    const std::wstring& t = o.result ? o.done : o.result.Step();
+    if (text && size > 0) {
+        size_t n =
+            t.size() < static_cast<size_t>(size - 1) ? t.size() : static_cast<size_t>(size - 1);
+        t.copy(text, n);
+        text[n] = L'\0';
+    }
+    return o.result ? 0 : o.result.Error();
 }
 
 } // extern "C"

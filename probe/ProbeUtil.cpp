@@ -1,4 +1,5 @@
 #include "probe/ProbeUtil.h"
+#include "platform/SysUtils.h"
 
 #include <vector>
 
@@ -29,21 +30,7 @@ std::wstring Trim(const std::wstring& s) {
 }
 
 std::wstring OwnFolder() {
-    std::vector<wchar_t> buf(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(reinterpret_cast<HMODULE>(&__ImageBase), buf.data(),
-                                     static_cast<DWORD>(buf.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < buf.size()) {
-            std::wstring path(buf.data(), n);
-            size_t slash = path.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-        }
-        if (buf.size() >= 32768)
-            return std::wstring();
-        buf.resize(buf.size() * 2);
-    }
+    return ModuleFolder(reinterpret_cast<HMODULE>(&__ImageBase));
 }
 
 std::wstring WithSeparator(const std::wstring& folder) {

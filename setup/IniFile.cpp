@@ -107,3 +107,11 @@ bool WriteIniValue(const std::wstring& file, const wchar_t* section, const wchar
         return false;
     return WritePrivateProfileStringW(section, key, value.c_str(), file.c_str()) != FALSE;
 }
+
+StepResult WriteIniStep(const std::wstring& file, const wchar_t* section, const wchar_t* key,
+                        const std::wstring& value) {
+    if (WriteIniValue(file, section, key, value))
+        return StepResult();
+    return StepResult::LastError(L"writing [" + std::wstring(section) + L"] " + key + L" of " +
+                                 file);
+}

@@ -1,6 +1,7 @@
 // INI access of the setup engine: reads into 520-unit buffers, Unicode-safe writes.
 #pragma once
 #include <string>
+#include "platform/StepResult.h"
 
 // Reads a value (default ""). Returns false when the value filled the buffer and so may be cut.
 bool ReadIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
@@ -25,3 +26,8 @@ bool ConvertIniFileToUnicode(const std::wstring& file);
 // is converted to Unicode first when a text to write does not fit its code page.
 bool WriteIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                    const std::wstring& value);
+
+// WriteIniValue as a step of the run: when it fails, the result names the file, the section and
+// the key with the Windows error.
+StepResult WriteIniStep(const std::wstring& file, const wchar_t* section, const wchar_t* key,
+                        const std::wstring& value);

@@ -4,7 +4,10 @@
 #include "setup/InstalledState.h"
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
+#include "platform/Handles.h"
+#include "platform/Log.h"
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -15,16 +18,16 @@ std::atomic<bool> anyFailed{false};
 std::atomic<bool> restartRequired{false};
 std::atomic<bool> stopRequested{false};
 // Manual-reset event set by RequestStop; ends the waits of the worker at once.
-HANDLE stopEvent = nullptr;
-HANDLE workerThread = nullptr;
+UniqueHandle stopEvent;
+UniqueHandle workerThread;
 DWORD workerThreadId = 0;
 
 constexpr DWORD PauseBetweenPackages = 1000;
 
 HANDLE StopEvent() {
     if (!stopEvent)
-        stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    return stopEvent;
+        stopEvent.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    return stopEvent.get();
 }
 
 // The worker's own copy of the catalogue: DestroyInstance may release the table at any time.
@@ -55,31 +58,82 @@ bool ExpandArguments(const std::wstring& arguments, std::wstring& expanded) {
 
 enum class PackageOutcome { Succeeded, Failed, Abandoned };
 
+std::wstring Seconds(DWORD milliseconds) {
+    wchar_t text[32];
+    swprintf(text, 32, L"%lu.%03lu s", static_cast<unsigned long>(milliseconds / 1000),
+             static_cast<unsigned long>(milliseconds % 1000));
+    return text;
+}
+
+std::wstring PackageName(const PackageInfo& r) {
+    return L"package \"" + std::wstring(r.Name) + L"\"";
+}
+
 PackageOutcome RunSetup(const PackageInfo& r) {
-    if (!r.Command[0])
+    if (!r.Command[0]) {
+        Log::Write(PackageName(r) + L": failed, it has no setup command");
         return PackageOutcome::Failed;
+    }
+    Log::Write(PackageName(r) + L": running its setup");
     CommandOutcome outcome = SetupHelper::RunCommand(r.Command);
-    if (outcome.Abandoned)
+    if (outcome.Abandoned) {
+        Log::Write(PackageName(r) + L": stop requested after " + Seconds(outcome.Milliseconds) +
+                   L", no longer waiting for process " + std::to_wstring(outcome.ProcessId));
         return PackageOutcome::Abandoned;
-    if (!outcome.Started)
+    }
+    if (!outcome.Started) {
+        Log::Write(PackageName(r) + L": failed, its setup could not be run");
         return PackageOutcome::Failed;
-    if (outcome.ExitCode == 0)
+    }
+    const std::wstring ended = PackageName(r) + L": process " + std::to_wstring(outcome.ProcessId) +
+                               L" ended after " + Seconds(outcome.Milliseconds) +
+                               L" with exit code " + std::to_wstring(outcome.ExitCode);
+    if (outcome.ExitCode == 0) {
+        Log::Write(ended + L" (succeeded)");
         return PackageOutcome::Succeeded;
+    }
     if (outcome.ExitCode == SETUP_RESTART_REQUIRED || outcome.ExitCode == SETUP_RESTART_INITIATED) {
+        Log::Write(ended + L" (succeeded, restart " +
+                   (outcome.ExitCode == SETUP_RESTART_REQUIRED ? L"required)" : L"initiated)"));
         engine_state::NoteRestartRequired();
         return PackageOutcome::Succeeded;
     }
+    Log::Write(ended + L" (failed)");
     return PackageOutcome::Failed;
 }
 
 PackageOutcome DeployLauncher() {
     std::wstring source;
     std::wstring launcher = SetupHelper::FindLauncherFolder();
-    if (launcher.empty() ||
-        !FormatBounded(source, L"%s\\%s", {SetupHelper::ExecutableFolder(), launcher}))
+    if (launcher.empty()) {
+        Log::Write(L"launcher deployment: failed, no launcher folder in the distribution folder");
         return PackageOutcome::Failed;
+    }
+    if (!FormatBounded(source, L"%s\\%s", {SetupHelper::ExecutableFolder(), launcher})) {
+        Log::Write(L"launcher deployment: failed, the path of its folder is too long");
+        return PackageOutcome::Failed;
+    }
+    Log::Write(L"launcher deployment from " + source);
     // The deployment is one step: once begun it is finished, also when a stop is requested.
     return SetupHelper::DeployLauncher(source) ? PackageOutcome::Succeeded : PackageOutcome::Failed;
+}
+
+// The text of whatever reached a catch-all.
+std::wstring CurrentExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::string what = e.what();
+        int n =
+            MultiByteToWideChar(CP_UTF8, 0, what.data(), static_cast<int>(what.size()), nullptr, 0);
+        std::wstring text(n > 0 ? static_cast<size_t>(n) : 0, L'\0');
+        if (n > 0)
+            MultiByteToWideChar(CP_UTF8, 0, what.data(), static_cast<int>(what.size()), &text[0],
+                                n);
+        return L"exception \"" + text + L"\"";
+    } catch (...) {
+        return L"an exception of unknown type";
+    }
 }
 
 void Report(const PackageInfo& r, bool succeeded) {
@@ -89,45 +143,90 @@ void Report(const PackageInfo& r, bool succeeded) {
         storedCallback(r.IniPath, succeeded ? PACKAGE_SUCCEEDED : PACKAGE_FAILED);
 }
 
-void InstallWorker(RunTable& table) {
+// One package: the installed test, the setup or the deployment, the row and the callback.
+// False when the run is to end here (a stop was requested during the setup).
+bool HandlePackage(const PackageInfo& r, int i) {
+    InstalledState state = PackageInstalledState(r);
+    if (state == InstalledState::Installed) {
+        bool entryOk = LauncherEntryUsable(r.IniPath);
+        Log::Write(PackageName(r) + (entryOk ? L": installed already"
+                                             : L": installed already, but its launcher entry "
+                                               L"cannot be built: failed"));
+        if (!entryOk)
+            LayoutLink::UpdateStatus(STATUS_FAILED, i);
+        Report(r, entryOk);
+        return true;
+    }
+    LayoutLink::UpdateStatus(STATUS_INSTALLING, i);
+    PackageOutcome outcome = PackageOutcome::Failed;
+    if (state == InstalledState::Unusable)
+        Log::Write(PackageName(r) + L": failed, its installed test cannot be made");
+    else if (wcscmp(r.Name, LauncherPackageName) != 0)
+        outcome = RunSetup(r);
+    else
+        outcome = DeployLauncher();
+    if (outcome == PackageOutcome::Abandoned)
+        return false;
+    bool succeeded = outcome == PackageOutcome::Succeeded;
+    if (succeeded && !LauncherEntryUsable(r.IniPath)) {
+        Log::Write(PackageName(r) + L": failed, its launcher entry cannot be built");
+        succeeded = false;
+    }
+    LayoutLink::UpdateStatus(succeeded ? STATUS_DONE : STATUS_FAILED, i);
+    Report(r, succeeded);
+    return true;
+}
+
+// True when an exception reached the worker during this run.
+bool InstallWorker(RunTable& table) {
     const int count = static_cast<int>(table.records.size());
+    Log::Write(L"install run of " + std::to_wstring(count) + L" packages");
+    bool faulted = false;
     int handled = 0;
     for (int i = 0; i < count && !Stopping(); ++i) {
         const PackageInfo& r = table.records[i];
-        InstalledState state = PackageInstalledState(r);
-        if (state == InstalledState::Installed) {
-            bool entryOk = LauncherEntryUsable(r.IniPath);
-            if (!entryOk)
+        try {
+            if (!HandlePackage(r, i))
+                break;
+        } catch (...) {
+            // Whatever reached here, from this thread or carried back from the window's, fails
+            // this package; the run goes on with the next one and ends as usual.
+            faulted = true;
+            Log::Write(PackageName(r) + L": failed, " + CurrentExceptionText());
+            engine_state::NoteFailure();
+            try {
                 LayoutLink::UpdateStatus(STATUS_FAILED, i);
-            Report(r, entryOk);
-            ++handled;
-            continue;
+            } catch (...) {
+                Log::Write(PackageName(r) + L": its row could not be updated, " +
+                           CurrentExceptionText());
+            }
         }
-        LayoutLink::UpdateStatus(STATUS_INSTALLING, i);
-        PackageOutcome outcome = PackageOutcome::Failed;
-        if (state == InstalledState::Unusable)
-            outcome = PackageOutcome::Failed;
-        else if (wcscmp(r.Name, LauncherPackageName) != 0)
-            outcome = RunSetup(r);
-        else
-            outcome = DeployLauncher();
-        if (outcome == PackageOutcome::Abandoned)
-            break;
-        bool succeeded = outcome == PackageOutcome::Succeeded && LauncherEntryUsable(r.IniPath);
-        LayoutLink::UpdateStatus(succeeded ? STATUS_DONE : STATUS_FAILED, i);
-        Report(r, succeeded);
         ++handled;
         if (WaitForSingleObject(StopEvent(), PauseBetweenPackages) == WAIT_OBJECT_0)
             break;
     }
     // A run stopped before its end did not install everything.
-    if (handled < count)
+    if (handled < count) {
+        Log::Write(L"install run stopped after " + std::to_wstring(handled) + L" of " +
+                   std::to_wstring(count) + L" packages");
         engine_state::NoteFailure();
+    }
+    return faulted;
 }
 
 DWORD WINAPI WorkerMain(void* parameter) {
     std::unique_ptr<RunTable> table(static_cast<RunTable*>(parameter));
-    InstallWorker(*table);
+    bool faulted = true;
+    try {
+        faulted = InstallWorker(*table);
+    } catch (...) {
+        Log::Write(L"install run failed, " + CurrentExceptionText());
+        engine_state::NoteFailure();
+    }
+    // A run an exception went through may not have reached its end in the callback: it still
+    // ends as usual, unless a stop was requested.
+    if (faulted && !SetupHelper::StopRequested())
+        EndRunOnce();
     return 0;
 }
 } // namespace
@@ -172,7 +271,9 @@ int SetupHelper::RunResult() {
 }
 
 void SetupHelper::RequestStop() {
-    stopRequested = true;
+    // Once the end of the run has begun, its own steps tell what a stop skips.
+    if (!stopRequested.exchange(true) && !RunEnded())
+        Log::Write(L"stop requested during the run");
     SetEvent(StopEvent());
 }
 
@@ -181,7 +282,7 @@ bool SetupHelper::StopRequested() {
 }
 
 bool SetupHelper::Running() {
-    return workerThread && WaitForSingleObject(workerThread, 0) == WAIT_TIMEOUT;
+    return workerThread && WaitForSingleObject(workerThread.get(), 0) == WAIT_TIMEOUT;
 }
 
 bool SetupHelper::WaitForWorker(DWORD milliseconds) {
@@ -196,7 +297,8 @@ bool SetupHelper::WaitForWorker(DWORD milliseconds) {
         DWORD left = milliseconds == INFINITE  ? INFINITE
                      : elapsed >= milliseconds ? 0
                                                : milliseconds - elapsed;
-        DWORD r = MsgWaitForMultipleObjects(1, &workerThread, FALSE, left, QS_SENDMESSAGE);
+        HANDLE thread = workerThread.get();
+        DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
         if (r == WAIT_OBJECT_0)
             return true;
         if (r != WAIT_OBJECT_0 + 1)
@@ -210,10 +312,7 @@ bool SetupHelper::WaitForWorker(DWORD milliseconds) {
 void SetupHelper::StartInstall(PackageDoneCallback callback) {
     if (Running())
         return;
-    if (workerThread) {
-        CloseHandle(workerThread);
-        workerThread = nullptr;
-    }
+    workerThread.reset();
     CreateDirectoryChain(InstallFolder());
     storedCallback = callback;
     stopRequested = false;
@@ -226,17 +325,26 @@ void SetupHelper::StartInstall(PackageDoneCallback callback) {
     auto table = std::make_unique<RunTable>();
     if (Packages)
         table->records.assign(Packages, Packages + PackageCount);
-    workerThread = CreateThread(nullptr, 0, WorkerMain, table.get(), 0, &workerThreadId);
+    workerThread.reset(CreateThread(nullptr, 0, WorkerMain, table.get(), 0, &workerThreadId));
     if (workerThread)
         table.release();
+    else
+        Log::Write(L"install run could not start its worker thread: " +
+                   Log::ErrorText(GetLastError()));
 }
 
 CommandOutcome SetupHelper::RunCommand(const std::wstring& parameters) {
     CommandOutcome outcome;
     std::wstring program, arguments, expanded;
-    if (parameters.size() > MAX_TEXT_LENGTH || !SplitSetupCommand(parameters, program, arguments) ||
-        !ExpandArguments(arguments, expanded))
+    if (parameters.size() > MAX_TEXT_LENGTH || !SplitSetupCommand(parameters, program, arguments)) {
+        Log::Write(L"setup command not usable: " + parameters);
         return outcome;
+    }
+    if (!ExpandArguments(arguments, expanded)) {
+        Log::Write(L"setup arguments could not be expanded: " + arguments + L": " +
+                   Log::ErrorText(GetLastError()));
+        return outcome;
+    }
     // The program's own path, quoted, then its arguments; no command interpreter in between.
     std::wstring commandLine = L"\"" + program + L"\"" + expanded;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
@@ -246,24 +354,37 @@ CommandOutcome SetupHelper::RunCommand(const std::wstring& parameters) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION pi = {};
+    const DWORD start = GetTickCount();
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
+                        &si, &pi)) {
+        Log::Write(L"could not start " + commandLine + L": " + Log::ErrorText(GetLastError()));
         return outcome;
-    CloseHandle(pi.hThread);
+    }
+    UniqueHandle process(pi.hProcess);
+    UniqueHandle thread(pi.hThread);
     outcome.Started = true;
+    outcome.ProcessId = pi.dwProcessId;
+    Log::Write(L"started process " + std::to_wstring(pi.dwProcessId) + L": " + commandLine);
     // A stop request concerns the run: only the run's own worker gives up its wait.
     const bool stoppable = Running() && GetCurrentThreadId() == workerThreadId;
-    HANDLE waits[2] = {pi.hProcess, StopEvent()};
+    HANDLE waits[2] = {process.get(), StopEvent()};
     DWORD r = WaitForMultipleObjects(stoppable ? 2 : 1, waits, FALSE, INFINITE);
+    outcome.Milliseconds = GetTickCount() - start;
     if (r == WAIT_OBJECT_0) {
         DWORD code = 0;
-        if (GetExitCodeProcess(pi.hProcess, &code))
+        if (GetExitCodeProcess(process.get(), &code)) {
             outcome.ExitCode = code;
-        else
+        } else {
+            Log::Write(L"exit code of process " + std::to_wstring(pi.dwProcessId) +
+                       L" not readable: " + Log::ErrorText(GetLastError()));
             outcome.Started = false;
+        }
+    } else if (r == WAIT_OBJECT_0 + 1) {
+        outcome.Abandoned = true;
     } else {
+        Log::Write(L"wait for process " + std::to_wstring(pi.dwProcessId) + L" failed: " +
+                   Log::ErrorText(GetLastError()));
         outcome.Abandoned = true;
     }
-    CloseHandle(pi.hProcess);
     return outcome;
 }

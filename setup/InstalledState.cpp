@@ -1,5 +1,6 @@
 #include "setup/InstalledState.h"
 #include "setup/RegistryChain.h"
+#include "platform/Log.h"
 #include <shlwapi.h>
 
 namespace {
@@ -30,17 +31,31 @@ std::wstring ServerTestFolder(const std::wstring& version1RegistryPath) {
 }
 
 InstalledState PackageInstalledState(const PackageInfo& package) {
-    if (!Complete(package.Name))
+    const std::wstring what = L"installed test of \"" + std::wstring(package.Name) + L"\": ";
+    if (!Complete(package.Name)) {
+        Log::Write(what + L"unusable, the name is cut");
         return InstalledState::Unusable;
+    }
     if (!wcscmp(package.Name, ServerPackageName)) {
         std::wstring folder = ServerTestFolder(package.Version1RegistryPath);
-        if (folder.empty())
+        if (folder.empty()) {
+            Log::Write(what + L"unusable, no folder can be built from Version1RegistryPath \"" +
+                       package.Version1RegistryPath + L"\"");
             return InstalledState::Unusable;
-        return PathIsDirectoryW(folder.c_str()) != FALSE ? InstalledState::Installed
-                                                         : InstalledState::NotInstalled;
+        }
+        const bool present = PathIsDirectoryW(folder.c_str()) != FALSE;
+        Log::Write(what + L"folder " + folder +
+                   (present ? L" exists: installed" : L" is missing: not installed"));
+        return present ? InstalledState::Installed : InstalledState::NotInstalled;
     }
     std::wstring key = InstalledTestKey(package.Version1RegistryPath, package.Version);
-    if (key.empty())
+    if (key.empty()) {
+        Log::Write(what + L"unusable, no key can be built from Version1RegistryPath \"" +
+                   package.Version1RegistryPath + L"\" and version \"" + package.Version + L"\"");
         return InstalledState::Unusable;
-    return KeyExists(key) ? InstalledState::Installed : InstalledState::NotInstalled;
+    }
+    const bool present = KeyExists(key);
+    Log::Write(what + L"key HKLM\\" + key + L" (32-bit view)" +
+               (present ? L" exists: installed" : L" is missing: not installed"));
+    return present ? InstalledState::Installed : InstalledState::NotInstalled;
 }

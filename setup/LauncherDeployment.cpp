@@ -1,6 +1,9 @@
 #include "setup/SetupHelper.h"
 #include "setup/IniFile.h"
 #include "setup/RegistryChain.h"
+#include "platform/Handles.h"
+#include "platform/Log.h"
+#include "platform/StepResult.h"
 #include <shellapi.h>
 #include <vector>
 
@@ -25,26 +28,114 @@ std::vector<wchar_t> PathList(const std::wstring& path) {
     return list;
 }
 
-bool SetStringValue(HKEY key, const wchar_t* name, const std::wstring& value) {
+StepResult SetStringValue(HKEY key, const wchar_t* name, const std::wstring& value,
+                          const std::wstring& keyName) {
     DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          bytes) == ERROR_SUCCESS;
+    LONG r =
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+    if (r != ERROR_SUCCESS)
+        return StepResult::Failed(L"writing value " + std::wstring(name) + L" of " + keyName,
+                                  static_cast<DWORD>(r));
+    return StepResult();
+}
+
+// What does not fit a 520-unit buffer.
+StepResult TooLong(const std::wstring& what) {
+    return StepResult::Failed(what, ERROR_BUFFER_OVERFLOW);
+}
+
+// One value of a description file that must be read whole.
+StepResult ReadWhole(const std::wstring& ini, const wchar_t* section, const wchar_t* key,
+                     std::wstring& value) {
+    if (!ReadIniValue(ini, section, key, value))
+        return StepResult::Failed(L"reading [" + std::wstring(section) + L"] " + key + L" of " +
+                                      ini + L" (cut)",
+                                  ERROR_MORE_DATA);
+    return StepResult();
+}
+
+// The setup-info file's writes, one function per kind of record; what tells what was written.
+
+// [FileList]: every entry of the launcher's source folder, then the setup-info file itself,
+// numbered from 1, and their Count. The file is started afresh.
+StepResult WriteSetupInfoFileList(const std::wstring& ini, std::wstring& what) {
+    what = L"[FileList]";
+    DeleteFileW(ini.c_str());
+    std::wstring pattern;
+    std::wstring launcher = SetupHelper::FindLauncherFolder();
+    if (launcher.empty())
+        return StepResult::Failed(L"finding the launcher folder", ERROR_PATH_NOT_FOUND);
+    if (!FormatBounded(pattern, L"%s\\%s\\*.*", {SetupHelper::ExecutableFolder(), launcher}))
+        return TooLong(L"the launcher folder's search pattern");
+    int number = 0;
+    StepResult result;
+    WIN32_FIND_DATAW fd;
+    UniqueFind find(FindFirstFileW(pattern.c_str(), &fd));
+    if (find) {
+        do {
+            if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L".."))
+                continue;
+            what += L" " + DecimalText(++number) + L"=" + fd.cFileName;
+            StepResult r =
+                WriteIniStep(ini, L"FileList", DecimalText(number).c_str(), fd.cFileName);
+            if (result && !r)
+                result = r;
+        } while (FindNextFileW(find.get(), &fd));
+    }
+    what += L" " + DecimalText(++number) + L"=" + SetupInfoFileName;
+    StepResult r = WriteIniStep(ini, L"FileList", DecimalText(number).c_str(), SetupInfoFileName);
+    if (result && !r)
+        result = r;
+    r = WriteIniStep(ini, L"FileList", L"Count", DecimalText(number));
+    if (result && !r)
+        result = r;
+    what += L" Count=" + DecimalText(number);
+    return result;
+}
+
+// [RegKey]: the key appended as the next record, and the Count raised.
+StepResult WriteSetupInfoRegKey(const std::wstring& ini, const std::wstring& key,
+                                std::wstring& what) {
+    wchar_t buffer[PATH_BUFFER_UNITS] = {};
+    EnsureUnicodeIniFile(ini);
+    GetPrivateProfileStringW(L"RegKey", L"Count", L"0", buffer, PATH_BUFFER_UNITS, ini.c_str());
+    const std::wstring countText = buffer;
+    int count = _wtoi(buffer);
+    if (count < 0)
+        count = 0;
+    StepResult result;
+    if (count == 0)
+        result = WriteIniStep(ini, L"RegKey", L"Count", countText);
+    StepResult r = WriteIniStep(ini, L"RegKey", DecimalText(count + 1).c_str(), key);
+    if (result && !r)
+        result = r;
+    r = WriteIniStep(ini, L"RegKey", L"Count", DecimalText(count + 1));
+    if (result && !r)
+        result = r;
+    what = L"[RegKey] " + DecimalText(count + 1) + L"=" + key;
+    return result;
+}
+
+// [GUID] Guid.
+StepResult WriteSetupInfoGuid(const std::wstring& ini, const std::wstring& guid,
+                              std::wstring& what) {
+    what = L"[GUID] Guid=" + guid;
+    return WriteIniStep(ini, L"GUID", L"Guid", guid);
 }
 
 // Removes key and its subkeys; false when something could not be removed (the rest stays).
 bool DeleteTree(const std::wstring& key) {
     if (!IsWellFormedKey(key))
         return false;
-    HKEY h = nullptr;
+    RegKey open;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS | ENGINE_REGISTRY_VIEW,
-                      &h) != ERROR_SUCCESS)
+                      open.put()) != ERROR_SUCCESS)
         return true;
-    RegKey open(h);
     std::wstring previous;
     while (true) {
         wchar_t name[256] = {};
         DWORD length = 256;
-        LONG r = RegEnumKeyExW(h, 0, name, &length, nullptr, nullptr, nullptr, nullptr);
+        LONG r = RegEnumKeyExW(open.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (r != ERROR_SUCCESS)
             break;
         std::wstring sub;
@@ -53,7 +144,7 @@ bool DeleteTree(const std::wstring& key) {
             return false;
         previous = name;
     }
-    open = RegKey();
+    open.reset();
     return RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), ENGINE_REGISTRY_VIEW, 0) ==
            ERROR_SUCCESS;
 }
@@ -65,68 +156,59 @@ void SetupHelper::DeleteKeyTree(const std::wstring& key) {
 
 void SetupHelper::WriteSetupInfo(int mode, const std::wstring& value) {
     std::wstring ini = SetupInfoPath();
-    if (ini.empty())
+    if (ini.empty()) {
+        Log::Write(L"setup-info file: its path cannot be built");
         return;
-    if (mode == SETUPINFO_FILELIST) {
-        DeleteFileW(ini.c_str());
-        std::wstring pattern;
-        std::wstring launcher = FindLauncherFolder();
-        if (launcher.empty() ||
-            !FormatBounded(pattern, L"%s\\%s\\*.*", {ExecutableFolder(), launcher}))
-            return;
-        int number = 0;
-        WIN32_FIND_DATAW fd;
-        HANDLE find = FindFirstFileW(pattern.c_str(), &fd);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L".."))
-                    continue;
-                WriteIniValue(ini, L"FileList", DecimalText(++number).c_str(), fd.cFileName);
-            } while (FindNextFileW(find, &fd));
-            FindClose(find);
-        }
-        WriteIniValue(ini, L"FileList", DecimalText(++number).c_str(), SetupInfoFileName);
-        WriteIniValue(ini, L"FileList", L"Count", DecimalText(number));
-    } else if (mode == SETUPINFO_REGKEY) {
-        wchar_t buffer[PATH_BUFFER_UNITS] = {};
-        EnsureUnicodeIniFile(ini);
-        GetPrivateProfileStringW(L"RegKey", L"Count", L"0", buffer, PATH_BUFFER_UNITS, ini.c_str());
-        const std::wstring countText = buffer;
-        int count = _wtoi(buffer);
-        if (count < 0)
-            count = 0;
-        if (count == 0)
-            WriteIniValue(ini, L"RegKey", L"Count", countText);
-        WriteIniValue(ini, L"RegKey", DecimalText(count + 1).c_str(), value);
-        WriteIniValue(ini, L"RegKey", L"Count", DecimalText(count + 1));
-    } else if (mode == SETUPINFO_GUID) {
-        WriteIniValue(ini, L"GUID", L"Guid", value);
     }
+    std::wstring what;
+    StepResult r;
+    if (mode == SETUPINFO_FILELIST)
+        r = WriteSetupInfoFileList(ini, what);
+    else if (mode == SETUPINFO_REGKEY)
+        r = WriteSetupInfoRegKey(ini, value, what);
+    else if (mode == SETUPINFO_GUID)
+        r = WriteSetupInfoGuid(ini, value, what);
+    else
+        return;
+    LogStep(L"setup-info file " + ini + L": " + what, r);
 }
 
-bool SetupHelper::RegisterProductKey(const std::wstring& sourceFolder) {
+namespace {
+StepResult ProductKeySteps(const std::wstring& sourceFolder) {
     std::wstring ini, name, version, productKey, versionKey;
-    if (!FormatBounded(ini, L"%s\\BruxSetup.ini", {sourceFolder}) ||
-        !ReadIniValue(ini, L"Software", L"name", name) ||
-        !ReadIniValue(ini, L"Software", L"version", version) || !IsKeyComponent(name) ||
-        !IsKeyComponent(version) || !FormatBounded(productKey, L"SOFTWARE\\BRUX\\%s", {name}) ||
+    if (!FormatBounded(ini, L"%s\\BruxSetup.ini", {sourceFolder}))
+        return TooLong(L"the launcher's description file path");
+    StepResult r = ReadWhole(ini, L"Software", L"name", name);
+    if (r)
+        r = ReadWhole(ini, L"Software", L"version", version);
+    if (!r)
+        return r;
+    if (!IsKeyComponent(name) || !IsKeyComponent(version))
+        return StepResult::Failed(L"name \"" + name + L"\" and version \"" + version +
+                                      L"\" as key names",
+                                  ERROR_INVALID_NAME);
+    if (!FormatBounded(productKey, L"SOFTWARE\\BRUX\\%s", {name}) ||
         !FormatBounded(versionKey, L"SOFTWARE\\BRUX\\%s\\%s", {name, version}))
-        return false;
-    DeleteKeyTree(productKey);
+        return TooLong(L"the product key");
+    SetupHelper::DeleteKeyTree(productKey);
     KeyChain chain;
-    if (!chain.Open({L"BRUX", name, version}))
-        return false;
-    WriteSetupInfo(SETUPINFO_REGKEY, versionKey);
-    WriteSetupInfo(SETUPINFO_REGKEY, productKey);
-    return true;
+    r = chain.Open({L"BRUX", name, version});
+    if (!r)
+        return r;
+    SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, versionKey);
+    SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, productKey);
+    Log::Write(L"product key HKLM\\" + versionKey + L" written");
+    return StepResult();
 }
 
-bool SetupHelper::CopyLauncherFiles(const std::wstring& sourceFolder) {
+StepResult CopyFilesSteps(const std::wstring& sourceFolder) {
     std::wstring install = InstallFolder();
     std::wstring from;
-    if (install.empty() || !FormatBounded(from, L"%s\\*", {sourceFolder}))
-        return false;
-    CreateDirectoryChain(install);
+    if (install.empty())
+        return StepResult::Failed(L"the install folder", ERROR_PATH_NOT_FOUND);
+    if (!FormatBounded(from, L"%s\\*", {sourceFolder}))
+        return TooLong(L"the launcher folder's file pattern");
+    SetupHelper::CreateDirectoryChain(install);
     std::vector<wchar_t> fromList = PathList(from);
     std::vector<wchar_t> toList = PathList(install);
     SHFILEOPSTRUCTW op = {};
@@ -136,68 +218,153 @@ bool SetupHelper::CopyLauncherFiles(const std::wstring& sourceFolder) {
     op.pTo = toList.data();
     // No question, no progress, no error box: nobody may be there to answer one.
     op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_NOCONFIRMMKDIR;
-    if (SHFileOperationW(&op) != 0 || op.fAnyOperationsAborted)
-        return false;
-    WriteSetupInfo(SETUPINFO_FILELIST);
-    return RegisterProductKey(sourceFolder);
+    int r = SHFileOperationW(&op);
+    if (r != 0)
+        return StepResult::Failed(L"copying " + from + L" to " + install, static_cast<DWORD>(r));
+    if (op.fAnyOperationsAborted)
+        return StepResult::Failed(L"copying " + from + L" to " + install, ERROR_CANCELLED);
+    Log::Write(L"launcher files copied from " + from + L" to " + install);
+    SetupHelper::WriteSetupInfo(SETUPINFO_FILELIST);
+    return ProductKeySteps(sourceFolder);
+}
+
+// Everything the Uninstall entry and the uninstaller's copy need, built before anything is
+// written.
+struct UninstallPaths {
+    std::wstring name, version, executeName;
+    std::wstring install, command, icon, key;
+    std::wstring uninstallerFolder, uninstallerSource, uninstallerTarget, installCopy;
+};
+
+StepResult BuildUninstallPaths(UninstallPaths& p) {
+    std::wstring launcher = SetupHelper::FindLauncherFolder();
+    std::wstring exeFolder = SetupHelper::ExecutableFolder();
+    std::wstring programFiles = ProgramFiles32Folder();
+    std::wstring ini;
+    if (launcher.empty())
+        return StepResult::Failed(L"finding the launcher folder", ERROR_PATH_NOT_FOUND);
+    if (programFiles.empty())
+        return StepResult::Failed(L"the Program Files folder", ERROR_PATH_NOT_FOUND);
+    if (!FormatBounded(ini, L"%s\\%s\\BruxSetup.ini", {exeFolder, launcher}))
+        return TooLong(L"the launcher's description file path");
+    StepResult r = ReadWhole(ini, L"Software", L"Name", p.name);
+    if (r)
+        r = ReadWhole(ini, L"Software", L"version", p.version);
+    if (r)
+        r = ReadWhole(ini, L"LauncherInfo", L"ExecuteName", p.executeName);
+    if (!r)
+        return r;
+    p.install = InstallFolder();
+    if (p.install.empty())
+        return StepResult::Failed(L"the install folder", ERROR_PATH_NOT_FOUND);
+    const wchar_t* engine = SetupHelper::Is64BitWindows() ? EngineCommand64 : EngineCommand32;
+    if (!FormatBounded(p.command,
+                       L"%s,LaunchSetup \"%s\\InstallShield Installation Information\\%s\\%s\"",
+                       {engine, programFiles, LauncherProductCode, UninstallerFileName}))
+        return TooLong(L"the uninstall command");
+    if (!FormatBounded(p.uninstallerFolder, L"%s\\InstallShield Installation Information\\%s",
+                       {programFiles, LauncherProductCode}) ||
+        !FormatBounded(p.uninstallerSource, L"%s\\%s\\%s",
+                       {exeFolder, launcher, UninstallerFileName}) ||
+        !FormatBounded(p.uninstallerTarget, L"%s\\%s",
+                       {p.uninstallerFolder, UninstallerFileName}) ||
+        !FormatBounded(p.installCopy, L"%s\\%s\\%s",
+                       {programFiles, InstallSubfolder, UninstallerFileName}))
+        return TooLong(L"the uninstaller's paths");
+    if (!FormatBounded(p.icon, L"%s\\%s\\Resource\\TidepointLauncher.ico",
+                       {programFiles, InstallSubfolder}))
+        return TooLong(L"the icon path");
+    if (!FormatBounded(p.key, L"%s\\%s", {UninstallKeyBase, LauncherProductCode}))
+        return TooLong(L"the Uninstall key");
+    return StepResult();
+}
+
+StepResult WriteUninstall(const UninstallPaths& p) {
+    SetupHelper::WriteSetupInfo(SETUPINFO_GUID, LauncherProductCode);
+    SetupHelper::CreateDirectoryChain(p.uninstallerFolder);
+    // The install folder's copy goes only once the uninstaller lies where its command points.
+    if (!CopyFileW(p.uninstallerSource.c_str(), p.uninstallerTarget.c_str(), FALSE))
+        return StepResult::LastError(L"copying " + p.uninstallerSource + L" to " +
+                                     p.uninstallerTarget);
+    DeleteFileW(p.installCopy.c_str());
+    Log::Write(L"uninstaller copied to " + p.uninstallerTarget);
+    StepResult r;
+    {
+        KeyChain chain;
+        r = chain.Open(
+            {L"Microsoft", L"Windows", L"CurrentVersion", L"Uninstall", LauncherProductCode});
+        if (!r)
+            return r;
+        SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, p.key);
+        const std::wstring keyName = L"HKLM\\" + p.key;
+        // The first value that cannot be written ends the entry.
+        HKEY key = chain.Last();
+        r = SetStringValue(key, L"DisplayName", p.name, keyName);
+        if (r)
+            r = SetStringValue(key, L"DisplayVersion", p.version, keyName);
+        if (r)
+            r = SetStringValue(key, L"UninstallString", p.command, keyName);
+        if (r)
+            r = SetStringValue(key, L"InstallLocation", p.install, keyName);
+        if (r)
+            r = SetStringValue(key, L"Publisher", PublisherName, keyName);
+        if (r)
+            r = SetStringValue(key, L"DisplayIcon", p.icon, keyName);
+        if (r)
+            r = SetStringValue(key, L"ExecuteName", p.executeName, keyName);
+    }
+    // An entry that lacks values is no entry: it goes again.
+    if (!r)
+        SetupHelper::DeleteKeyTree(p.key);
+    return r;
+}
+
+StepResult InstallerKeySteps() {
+    std::wstring ini, version, versionKey;
+    SetupHelper::DeleteKeyTree(L"SOFTWARE\\BRUX\\Tidepoint");
+    if (!FormatBounded(ini, L"%s\\BruxSetup.ini", {SetupHelper::ExecutableFolder()}))
+        return TooLong(L"the installer's description file path");
+    StepResult r = ReadWhole(ini, L"Software", L"version", version);
+    if (!r)
+        return r;
+    if (!IsKeyComponent(version))
+        return StepResult::Failed(L"version \"" + version + L"\" as a key name",
+                                  ERROR_INVALID_NAME);
+    if (!FormatBounded(versionKey, L"SOFTWARE\\BRUX\\Tidepoint Installer\\%s", {version}))
+        return TooLong(L"the installer key");
+    KeyChain chain;
+    r = chain.Open({L"BRUX", L"Tidepoint Installer", version});
+    if (!r)
+        return r;
+    SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, versionKey);
+    SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, L"SOFTWARE\\BRUX\\Tidepoint Installer");
+    return StepResult();
+}
+} // namespace
+
+bool SetupHelper::RegisterProductKey(const std::wstring& sourceFolder) {
+    StepResult r = ProductKeySteps(sourceFolder);
+    if (!r)
+        LogStep(L"launcher product key", r);
+    return r.Ok();
+}
+
+bool SetupHelper::CopyLauncherFiles(const std::wstring& sourceFolder) {
+    StepResult r = CopyFilesSteps(sourceFolder);
+    if (!r)
+        LogStep(L"launcher deployment", r);
+    return r.Ok();
 }
 
 bool SetupHelper::RegisterUninstall() {
-    std::wstring launcher = FindLauncherFolder();
-    std::wstring exeFolder = ExecutableFolder();
-    std::wstring programFiles = ProgramFiles32Folder();
-    std::wstring ini, name, version, executeName;
-    if (launcher.empty() || programFiles.empty() ||
-        !FormatBounded(ini, L"%s\\%s\\BruxSetup.ini", {exeFolder, launcher}) ||
-        !ReadIniValue(ini, L"Software", L"Name", name) ||
-        !ReadIniValue(ini, L"Software", L"version", version) ||
-        !ReadIniValue(ini, L"LauncherInfo", L"ExecuteName", executeName))
-        return false;
-    std::wstring install = InstallFolder();
-    std::wstring command, uninstallerFolder, uninstallerSource, uninstallerTarget, installCopy,
-        icon, uninstallKey;
-    const wchar_t* engine = Is64BitWindows() ? EngineCommand64 : EngineCommand32;
-    if (install.empty() ||
-        !FormatBounded(command,
-                       L"%s,LaunchSetup \"%s\\InstallShield Installation Information\\%s\\%s\"",
-                       {engine, programFiles, LauncherProductCode, UninstallerFileName}) ||
-        !FormatBounded(uninstallerFolder, L"%s\\InstallShield Installation Information\\%s",
-                       {programFiles, LauncherProductCode}) ||
-        !FormatBounded(uninstallerSource, L"%s\\%s\\%s",
-                       {exeFolder, launcher, UninstallerFileName}) ||
-        !FormatBounded(uninstallerTarget, L"%s\\%s", {uninstallerFolder, UninstallerFileName}) ||
-        !FormatBounded(installCopy, L"%s\\%s\\%s",
-                       {programFiles, InstallSubfolder, UninstallerFileName}) ||
-        !FormatBounded(icon, L"%s\\%s\\Resource\\TidepointLauncher.ico",
-                       {programFiles, InstallSubfolder}) ||
-        !FormatBounded(uninstallKey, L"%s\\%s", {UninstallKeyBase, LauncherProductCode}))
-        return false;
-    WriteSetupInfo(SETUPINFO_GUID, LauncherProductCode);
-    CreateDirectoryChain(uninstallerFolder);
-    // The install folder's copy goes only once the uninstaller lies where its command points.
-    if (!CopyFileW(uninstallerSource.c_str(), uninstallerTarget.c_str(), FALSE))
-        return false;
-    DeleteFileW(installCopy.c_str());
-    bool whole = false;
-    {
-        KeyChain chain;
-        if (!chain.Open(
-                {L"Microsoft", L"Windows", L"CurrentVersion", L"Uninstall", LauncherProductCode}))
-            return false;
-        WriteSetupInfo(SETUPINFO_REGKEY, uninstallKey);
-        HKEY key = chain.Last();
-        whole = SetStringValue(key, L"DisplayName", name) &&
-                SetStringValue(key, L"DisplayVersion", version) &&
-                SetStringValue(key, L"UninstallString", command) &&
-                SetStringValue(key, L"InstallLocation", install) &&
-                SetStringValue(key, L"Publisher", PublisherName) &&
-                SetStringValue(key, L"DisplayIcon", icon) &&
-                SetStringValue(key, L"ExecuteName", executeName);
-    }
-    // An entry that lacks values is no entry: it goes again.
-    if (!whole)
-        DeleteKeyTree(uninstallKey);
-    return whole;
+    UninstallPaths paths;
+    StepResult r = BuildUninstallPaths(paths);
+    if (r)
+        r = WriteUninstall(paths);
+    LogStep(L"Uninstall entry HKLM\\" +
+                (paths.key.empty() ? std::wstring(UninstallKeyBase) : paths.key),
+            r);
+    return r.Ok();
 }
 
 bool SetupHelper::DeployLauncher(const std::wstring& sourceFolder) {
@@ -208,22 +375,13 @@ bool SetupHelper::DeployLauncher(const std::wstring& sourceFolder) {
     std::wstring ini, name, productKey;
     if (FormatBounded(ini, L"%s\\BruxSetup.ini", {sourceFolder}) &&
         ReadIniValue(ini, L"Software", L"name", name) && IsKeyComponent(name) &&
-        FormatBounded(productKey, L"SOFTWARE\\BRUX\\%s", {name}))
+        FormatBounded(productKey, L"SOFTWARE\\BRUX\\%s", {name})) {
         DeleteKeyTree(productKey);
+        Log::Write(L"launcher deployment undone: product key HKLM\\" + productKey + L" removed");
+    }
     return false;
 }
 
 bool SetupHelper::RegisterInstaller() {
-    std::wstring ini, version, versionKey;
-    DeleteKeyTree(L"SOFTWARE\\BRUX\\Tidepoint");
-    if (!FormatBounded(ini, L"%s\\BruxSetup.ini", {ExecutableFolder()}) ||
-        !ReadIniValue(ini, L"Software", L"version", version) || !IsKeyComponent(version) ||
-        !FormatBounded(versionKey, L"SOFTWARE\\BRUX\\Tidepoint Installer\\%s", {version}))
-        return false;
-    KeyChain chain;
-    if (!chain.Open({L"BRUX", L"Tidepoint Installer", version}))
-        return false;
-    WriteSetupInfo(SETUPINFO_REGKEY, versionKey);
-    WriteSetupInfo(SETUPINFO_REGKEY, L"SOFTWARE\\BRUX\\Tidepoint Installer");
-    return true;
+    return LogStep(L"installer key", InstallerKeySteps()).Ok();
 }

@@ -1,8 +1,13 @@
 #include "setup/PackageDone.h"
+#include "setup/EngineState.h"
 #include "setup/IniFile.h"
 #include "setup/LayoutLink.h"
 #include "setup/SetupHelper.h"
+#include "platform/Handles.h"
+#include "platform/Log.h"
 #include "platform/SysUtils.h"
+#include "platform/StepResult.h"
+#include <atomic>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -10,6 +15,8 @@
 namespace {
 int DoneCount = 0;
 int NextEntryNumber = 1;
+// Set when the end of the current run has begun.
+std::atomic<bool> runEnded{false};
 
 struct LauncherEntry {
     std::wstring Name, ExecuteName, Version, RegKeyPath, Icon, Link;
@@ -46,18 +53,27 @@ std::wstring LauncherIniPath() {
     return path;
 }
 
-void WriteEntry(const LauncherEntry& e) {
+StepResult WriteEntry(const LauncherEntry& e) {
     std::wstring ini = LauncherIniPath();
     if (ini.empty())
-        return;
+        return StepResult::Failed(L"path of the launcher settings file", ERROR_BUFFER_OVERFLOW);
     std::wstring section = DecimalText(NextEntryNumber++);
-    WriteIniValue(ini, L"TidepointLauncher", L"Count", section);
-    WriteIniValue(ini, section.c_str(), L"Name", e.Name);
-    WriteIniValue(ini, section.c_str(), L"ExecuteName", e.ExecuteName);
-    WriteIniValue(ini, section.c_str(), L"Version", e.Version);
-    WriteIniValue(ini, section.c_str(), L"RegKeyPath", e.RegKeyPath);
-    WriteIniValue(ini, section.c_str(), L"Icon", e.Icon);
-    WriteIniValue(ini, section.c_str(), L"Link", e.Link);
+    // Every value is written even after one failed, as before; the first failure is told.
+    StepResult results[] = {WriteIniStep(ini, L"TidepointLauncher", L"Count", section),
+                            WriteIniStep(ini, section.c_str(), L"Name", e.Name),
+                            WriteIniStep(ini, section.c_str(), L"ExecuteName", e.ExecuteName),
+                            WriteIniStep(ini, section.c_str(), L"Version", e.Version),
+                            WriteIniStep(ini, section.c_str(), L"RegKeyPath", e.RegKeyPath),
+                            WriteIniStep(ini, section.c_str(), L"Icon", e.Icon),
+                            WriteIniStep(ini, section.c_str(), L"Link", e.Link)};
+    StepResult result;
+    for (const StepResult& r : results)
+        if (result && !r)
+            result = r;
+    LogStep(L"launcher settings file " + ini + L": entry " + section + L" \"" + e.Name +
+                L"\", link " + e.Link,
+            result);
+    return result;
 }
 
 // The deployed launcher program, or empty when there is none to point a shortcut to.
@@ -75,43 +91,88 @@ std::wstring LauncherProgram() {
     return target;
 }
 
-// Each step first makes sure no stop was asked for meanwhile: a stopped run is not finished.
+std::wstring ExceptionText() {
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return L"exception \"" + e.Message() + L"\"";
+    } catch (const std::exception& e) {
+        return L"exception \"" + std::wstring(e.what(), e.what() + strlen(e.what())) + L"\"";
+    } catch (...) {
+        return L"an exception of unknown type";
+    }
+}
+
+// Runs one end-of-run step; an exception in it is logged, the run counts as failed and the end
+// goes on with the next step.
+template <class Step> void EndStep(const wchar_t* name, Step step) {
+    try {
+        step();
+    } catch (...) {
+        Log::Write(std::wstring(L"end of run: ") + name + L" failed, " + ExceptionText());
+        engine_state::NoteFailure();
+    }
+}
+
+// True, and logged, when a stop was asked for: a stopped run is not finished.
+bool StoppedAt(const wchar_t* step) {
+    if (!SetupHelper::StopRequested())
+        return false;
+    Log::Write(std::wstring(L"end of run: stop requested, ") + step + L" skipped");
+    return true;
+}
+
+// Each step first makes sure no stop was asked for meanwhile.
 void EndRun() {
-    if (SetupHelper::StopRequested())
+    if (StoppedAt(L"the end of the run"))
         return;
-    SetupHelper::RegisterInstaller();
-    if (SetupHelper::StopRequested())
+    Log::Write(L"end of run");
+    EndStep(L"installer registration", [] { SetupHelper::RegisterInstaller(); });
+    if (StoppedAt(L"the desktop shortcut and the end message"))
         return;
-    std::wstring target = LauncherProgram();
-    if (!target.empty())
-        SetupHelper::CreateShortcut(target);
-    if (SetupHelper::StopRequested())
+    EndStep(L"desktop shortcut", [] {
+        std::wstring target = LauncherProgram();
+        if (!target.empty())
+            SetupHelper::CreateShortcut(target);
+        else
+            Log::Write(
+                L"desktop shortcut: none, the launcher program is not in the install folder");
+    });
+    if (StoppedAt(L"the end message"))
         return;
     HWND window = SetupHelper::MainWindow();
     if (window && !IsWindow(window))
         window = nullptr;
     if (SetupHelper::Silent()) {
-        LayoutLink::DestroyInstance();
-        SetupHelper::DestroyInstance();
-        if (window && !SetupHelper::StopRequested())
+        EndStep(L"teardown of the window's layout", [] { LayoutLink::DestroyInstance(); });
+        EndStep(L"teardown of the setup engine", [] { SetupHelper::DestroyInstance(); });
+        if (StoppedAt(L"closing the main window"))
+            return;
+        Log::Write(L"run finished: result " + std::to_wstring(SetupHelper::RunResult()) +
+                   L", closing the main window");
+        if (window)
             SendMessageW(window, WM_CLOSE, 0, 0);
     } else if (window) {
+        Log::Write(L"run finished: result " + std::to_wstring(SetupHelper::RunResult()) +
+                   L", asking about a restart");
         SendMessageW(window, WM_INSTALL_FINISHED, 0, 0);
     }
 }
-
-template <class T> struct ComRelease {
-    T* p = nullptr;
-    ~ComRelease() {
-        if (p)
-            p->Release();
-    }
-};
 } // namespace
 
 void ResetPackageDone() {
     DoneCount = 0;
     NextEntryNumber = 1;
+    runEnded = false;
+}
+
+bool RunEnded() {
+    return runEnded.load();
+}
+
+void EndRunOnce() {
+    if (!runEnded.exchange(true))
+        EndRun();
 }
 
 bool LauncherEntryUsable(const wchar_t* IniPath) {
@@ -135,38 +196,42 @@ void PackageDone(const wchar_t* IniPath, int flag) {
     // A stopped run is not finished: nothing more is started.
     if (DoneCount != PackageCount || SetupHelper::StopRequested())
         return;
-    EndRun();
+    EndRunOnce();
 }
 
 bool SetupHelper::CreateShortcut(const std::wstring& target) {
     wchar_t desktop[MAX_PATH + 1] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE))
-        return false;
-    HRESULT init = CoInitialize(nullptr);
-    bool saved = false;
-    {
-        ComRelease<IShellLinkW> link;
-        ComRelease<IPersistFile> file;
+    StepResult result;
+    std::wstring lnk;
+    if (!SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE)) {
+        result = StepResult::LastError(L"the all-users desktop folder");
+    } else {
+        ComApartment com(COINIT_APARTMENTTHREADED);
+        ComPtr<IShellLinkW> link;
+        ComPtr<IPersistFile> file;
         wchar_t name[PATH_BUFFER_UNITS] = {};
-        std::wstring lnk;
         const std::wstring folder = ExtractFileDir(target);
         if (target.size() <= MAX_TEXT_LENGTH) {
             std::wstring fileName = PathFindFileNameW(target.c_str());
             fileName.copy(name, fileName.size());
             PathRemoveExtensionW(name);
         }
-        if (name[0] && FormatBounded(lnk, L"%s\\%s.lnk", {desktop, name}) &&
-            SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IShellLinkW, reinterpret_cast<void**>(&link.p))) &&
-            SUCCEEDED(
-                link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p)))) {
-            link.p->SetPath(target.c_str());
-            link.p->SetWorkingDirectory(folder.c_str());
-            link.p->SetDescription(name);
-            saved = SUCCEEDED(file.p->Save(lnk.c_str(), TRUE));
+        HRESULT hr = S_OK;
+        if (!name[0] || !FormatBounded(lnk, L"%s\\%s.lnk", {desktop, name}))
+            result = StepResult::Failed(L"the shortcut's file name", ERROR_BUFFER_OVERFLOW);
+        else if (FAILED(hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_IShellLinkW, link.put_void())))
+            result = StepResult::Failed(L"creating the shell link object", static_cast<DWORD>(hr));
+        else if (FAILED(hr = link->QueryInterface(IID_IPersistFile, file.put_void())))
+            result = StepResult::Failed(L"its file interface", static_cast<DWORD>(hr));
+        else {
+            link->SetPath(target.c_str());
+            link->SetWorkingDirectory(folder.c_str());
+            link->SetDescription(name);
+            if (FAILED(hr = file->Save(lnk.c_str(), TRUE)))
+                result = StepResult::Failed(L"saving " + lnk, static_cast<DWORD>(hr));
         }
     }
-    if (SUCCEEDED(init))
-        CoUninitialize();
-    return saved;
+    LogStep(L"desktop shortcut " + lnk + L" to " + target, result);
+    return result.Ok();
 }

@@ -10,3 +10,9 @@ bool LauncherEntryUsable(const wchar_t* IniPath);
 
 // Sets DoneCount and NextEntryNumber to their start values; done when a run starts.
 void ResetPackageDone();
+
+// The end of the run (installer key, shortcut, then WM_CLOSE in the silent course or
+// WM_INSTALL_FINISHED), once per run: a second call does nothing.
+void EndRunOnce();
+// True once the end of the current run has begun.
+bool RunEnded();

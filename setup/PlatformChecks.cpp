@@ -1,4 +1,5 @@
 #include "setup/SetupHelper.h"
+#include "platform/Log.h"
 #include <shlobj.h>
 
 bool Is64BitArchitecture(WORD processorArchitecture) {
@@ -48,15 +49,36 @@ std::wstring InstallFolder() {
 void SetupHelper::InstallDriverService() {
     std::wstring folder = ExecutableFolder();
     std::wstring path;
-    if (!FormatBounded(path, L"%s\\IsSupported.dll", {folder}))
+    if (!FormatBounded(path, L"%s\\IsSupported.dll", {folder})) {
+        Log::Write(L"driver service: the support library's path is too long");
         return;
+    }
     // Stays loaded until the program ends.
     HMODULE lib = LoadLibraryW(path.c_str());
-    if (!lib)
+    if (!lib) {
+        Log::Write(L"driver service: support library " + path + L" not loaded: " +
+                   Log::ErrorText(GetLastError()));
         return;
+    }
     typedef void(__cdecl * InstallDriverServiceFn)(const wchar_t*);
+    typedef unsigned long(__cdecl * ResultFn)(wchar_t*, int);
     auto install = reinterpret_cast<InstallDriverServiceFn>(
         reinterpret_cast<void*>(GetProcAddress(lib, "InstallDriverService")));
-    if (install)
-        install(folder.c_str());
+    if (!install) {
+        Log::Write(L"driver service: " + path + L" lacks the export InstallDriverService");
+        return;
+    }
+    install(folder.c_str());
+    // A support library of its own may not say what it did.
+    auto result = reinterpret_cast<ResultFn>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "InstallDriverServiceResult")));
+    if (!result) {
+        Log::Write(L"driver service: " + path + L" called, it reports no result");
+        return;
+    }
+    wchar_t text[PATH_BUFFER_UNITS] = {};
+    DWORD error = result(text, PATH_BUFFER_UNITS);
+    Log::Write(error == 0 ? L"driver service: " + std::wstring(text)
+                          : L"driver service: failed at " + std::wstring(text) + L": " +
+                                Log::ErrorText(error));
 }

@@ -2,6 +2,8 @@
 #include "setup/Catalogue.h"
 #include "setup/EngineState.h"
 #include "setup/IniFile.h"
+#include "platform/Handles.h"
+#include "platform/Log.h"
 #include "platform/SysUtils.h"
 #include <cwctype>
 #include <vector>
@@ -50,29 +52,44 @@ bool IsDotEntry(const wchar_t* name) {
     return !wcscmp(name, L".") || !wcscmp(name, L"..");
 }
 
+void LogFolder(const std::wstring& entry, const std::wstring& text) {
+    Log::Write(L"catalogue: folder \"" + entry + L"\": " + text);
+}
+
 // Calls visit(entry name, description path) for each sub-folder holding a description file,
-// in the order the system enumerates them, until visit returns false.
-template <class Visit> void ForEachPackageFolder(Visit visit) {
+// in the order the system enumerates them, until visit returns false. With logSkipped the
+// log names each sub-folder passed over for want of one.
+template <class Visit> void ForEachPackageFolder(Visit visit, bool logSkipped = false) {
     for (const Subfolder& sub : DistributionSubfolders(SetupHelper::ExecutableFolder())) {
-        if (sub.IniPath.empty())
+        if (sub.IniPath.empty()) {
+            if (logSkipped)
+                LogFolder(sub.Name, L"left out, no description file BruxSetup.ini");
             continue;
+        }
         if (!visit(sub.Name, sub.IniPath))
             break;
     }
 }
 
-bool ProbeSaysSupported(const std::wstring& folder, const std::wstring& entry) {
+// Empty when the folder's probe says its package suits this computer, else why not.
+std::wstring ProbeRefusal(const std::wstring& folder, const std::wstring& entry) {
     std::wstring probe = ProbePath(folder, entry);
     if (probe.empty())
-        return false;
+        return L"the path of its probe is too long";
     // Stays loaded until the program ends.
     HMODULE lib = LoadLibraryW(probe.c_str());
     if (!lib)
-        return false;
+        return L"its probe " + probe + L" could not be loaded: " + Log::ErrorText(GetLastError());
     typedef unsigned char(__stdcall * IsSupportedFn)();
     auto isSupported = reinterpret_cast<IsSupportedFn>(
         reinterpret_cast<void*>(GetProcAddress(lib, "IsSupported")));
-    return isSupported && isSupported() != 0;
+    if (!isSupported)
+        return L"its probe " + probe + L" lacks the export IsSupported";
+    // Named before the call: a probe that crashes the process is the last thing in the log.
+    LogFolder(entry, L"asking its probe " + probe);
+    if (isSupported() == 0)
+        return L"its probe refuses (IsSupported returned 0)";
+    return std::wstring();
 }
 
 // Position of the first ".exe" in any case (file names ignore case), or npos.
@@ -102,6 +119,20 @@ std::wstring BuildCommand(const std::wstring& folder, const std::wstring& entry,
         return std::wstring();
     return command;
 }
+
+// What the log says of a record's command.
+std::wstring CommandText(const PackageInfo& r, const RecordReading& reading) {
+    if (r.Command[0])
+        return r.Command;
+    if (!wcscmp(r.Name, LauncherPackageName))
+        return L"none, the launcher is deployed by copying";
+    for (const std::wstring& key : reading.CutKeys)
+        if (key == L"InstallInfo/SilentInstallRun")
+            return L"none ([InstallInfo] SilentInstallRun is cut)";
+    if (FindExeSuffix(reading.SilentInstallRun) == std::wstring::npos)
+        return L"none ([InstallInfo] SilentInstallRun names no .exe)";
+    return L"none (the command does not fit " + std::to_wstring(MAX_TEXT_LENGTH) + L" characters)";
+}
 } // namespace
 
 size_t SetupProgramEnd(const std::wstring& run) {
@@ -115,8 +146,8 @@ std::vector<Subfolder> DistributionSubfolders(const std::wstring& folder) {
     if (!FormatBounded(pattern, L"%s*.*", {folder}))
         return found;
     WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &fd);
-    if (find == INVALID_HANDLE_VALUE)
+    UniqueFind find(FindFirstFileW(pattern.c_str(), &fd));
+    if (!find)
         return found;
     do {
         if (IsDotEntry(fd.cFileName) || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -125,8 +156,7 @@ std::vector<Subfolder> DistributionSubfolders(const std::wstring& folder) {
         if (!FormatBounded(ini, L"%s\\%s\\BruxSetup.ini", {folder, fd.cFileName}))
             continue;
         found.push_back({fd.cFileName, FileExists(ini) ? ini : std::wstring()});
-    } while (FindNextFileW(find, &fd));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &fd));
     return found;
 }
 
@@ -250,25 +280,51 @@ void SetupHelper::FindPackages() {
     std::vector<std::wstring>& leftOut = engine_state::LeftOutFolders();
     leftOut.clear();
     const std::wstring folder = ExecutableFolder();
+    Log::Write(L"catalogue: packages in " + folder);
     std::vector<PackageInfo> found;
-    ForEachPackageFolder([&](const std::wstring& entry, const std::wstring& ini) {
-        if (!ProbeSaysSupported(folder, entry))
+    ForEachPackageFolder(
+        [&](const std::wstring& entry, const std::wstring& ini) {
+            std::wstring refusal = ProbeRefusal(folder, entry);
+            if (!refusal.empty()) {
+                LogFolder(entry, L"left out, " + refusal);
+                return true;
+            }
+            found.emplace_back();
+            const PackageInfo& r = found.back();
+            RecordReading reading;
+            ReadPackageRecord(folder, entry, ini, found.back(), &reading);
+            LogFolder(entry, L"suitable: name \"" + std::wstring(r.Name) + L"\", version \"" +
+                                 r.Version + L"\", command " + CommandText(r, reading));
+            std::wstring cut;
+            for (const std::wstring& key : reading.CutKeys)
+                cut += (cut.empty() ? L"" : L", ") + key;
+            if (!cut.empty())
+                LogFolder(entry, L"values cut at " + std::to_wstring(MAX_TEXT_LENGTH) +
+                                     L" characters: " + cut);
             return true;
-        found.emplace_back();
-        ReadPackageRecord(folder, entry, ini, found.back());
-        return true;
-    });
+        },
+        true);
     size_t launcher = std::wstring::npos;
     const std::vector<bool> kept = CatalogueSelection(found, &launcher);
     for (size_t i = 0; i < found.size(); ++i) {
         if (!kept[i]) {
             leftOut.push_back(found[i].FolderName);
+            LogFolder(found[i].FolderName, L"left out, the catalogue holds " +
+                                               std::to_wstring(MaxPackages) +
+                                               L" packages, the launcher always among them");
             continue;
         }
         Packages[PackageCount++] = found[i];
+        LogFolder(found[i].FolderName, L"taken as package " + std::to_wstring(PackageCount));
         if (i == launcher)
             launcherFolder = found[i].FolderName;
     }
+    Log::Write(L"catalogue: " + std::to_wstring(PackageCount) + L" packages" +
+               (launcherFolder.empty() ? std::wstring(L", no launcher package")
+                                       : L", the launcher in folder \"" + launcherFolder + L"\"") +
+               (leftOut.empty()
+                    ? std::wstring()
+                    : L", " + std::to_wstring(leftOut.size()) + L" left out for want of room"));
 }
 
 const std::vector<std::wstring>& SetupHelper::LeftOutFolders() {

@@ -55,6 +55,9 @@ struct CommandOutcome {
     // itself.
     bool Abandoned = false;
     DWORD ExitCode = 0;
+    DWORD ProcessId = 0;
+    // From the start to the end of the wait.
+    DWORD Milliseconds = 0;
 };
 
 class SetupHelper {

@@ -37,7 +37,17 @@ report_installed() {
         grep -v '^$' | sed -n '1,40p' | sed 's/^/    /' || true
 }
 
+# The newest run log in the prefix's temporary folder, with its path.
+report_log() {
+    local log
+    log=$(ls -t "$TP_WINE_ROOT"/demo/drive_c/users/*/Temp/Tidepoint\ Setup\ *.log 2>/dev/null | head -n1)
+    [ -n "$log" ] || { say "no run log found"; return 0; }
+    say "run log $log:"
+    tr -d '\r' <"$log" | sed 's/^/    /'
+}
+
 if [ -n "$report_only" ]; then
+    report_log
     report_installed
     exit 0
 fi
@@ -49,6 +59,7 @@ if [ -n "$silent" ]; then
     cp "$BUILD/tests/e2e/fixtures/exitcode.exe" "$TP_WINE_ROOT/demo/drive_c/exitcode.exe"
     rc=$(cd "$kit" && wine_run 'C:\exitcode.exe' TidepointSetup.exe -s 2>/dev/null | tr -d '\r')
     say "TidepointSetup.exe -s ended with exit code $rc"
+    report_log
     report_installed
     session_stop
     exit 0
@@ -60,6 +71,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     rc=0
     (cd "$kit" && wine_run ./TidepointSetup.exe) || rc=$?
     say "TidepointSetup.exe ended with exit code $rc"
+    report_log
     report_installed
     session_stop
     exit 0

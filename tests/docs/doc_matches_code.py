@@ -140,7 +140,7 @@ def section_of(token):
     return unescape(token[2:-1]) if token.startswith('L"') else '<n>'
 
 
-ini_write = r'WriteIniValue\(\s*\w+\s*,\s*(L"\w+"|[\w.()]+)\s*,\s*(L"\w+"|[\w.() +]+?)\s*,'
+ini_write = r'(?:WriteIniValue|WriteIniStep)\(\s*\w+\s*,\s*(L"\w+"|[\w.()]+)\s*,\s*(L"\w+"|[\w.() +]+?)\s*,'
 compare('launcher INI',
         {(plain(r[0]), plain(r[1])) for r in doc['launcher-ini']},
         writes('setup/PackageDone.cpp', ini_write, lambda m: (section_of(m.group(1)), number_key(m.group(2)))))

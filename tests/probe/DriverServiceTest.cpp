@@ -245,3 +245,55 @@ TEST_F(DriverKit, OurOwnEarlierCopyIsReusedForANewService) {
     EXPECT_TRUE(c.exists);
     EXPECT_EQ(ReadBytes(RealDriversFolder() + fileName), driver);
 }
+
+// What the installer logs: the outcome of the last call, done or the failed step's error.
+TEST_F(DriverKit, ResultTellsWhatWasDoneOrWhichStepFailed) {
+    using ResultFn = unsigned long(__cdecl*)(wchar_t*, int);
+    LoadedProbe probe(kit.path());
+    ASSERT_TRUE(probe.loaded());
+    auto result = reinterpret_cast<ResultFn>(probe.Export("InstallDriverServiceResult"));
+    ASSERT_NE(result, nullptr);
+    auto outcome = [&](std::wstring* text) {
+        wchar_t buffer[520] = {};
+        unsigned long error = result(buffer, 520);
+        *text = buffer;
+        return error;
+    };
+    std::vector<char> foreign = {'M', 'Z', 'x'};
+    struct Case {
+        const char* what;
+        std::wstring section, file;
+        bool foreignInTheWay;
+        unsigned long error;
+        std::wstring textStart;
+    } cases[] = {
+        {"no description", L"Other", L"Driver\\" + fileName, false, 0, L"none configured"},
+        {"missing driver file", L"DriverService", L"Driver\\missing.sys", false,
+         ERROR_FILE_NOT_FOUND, L"driver file " + kit.path() + L"Driver\\missing.sys"},
+        {"climbs out of the kit", L"DriverService", L"..\\x.sys", false, ERROR_BAD_PATHNAME,
+         L"driver file \"..\\x.sys\""},
+        {"another file in the way", L"DriverService", L"Driver\\" + fileName, true,
+         ERROR_FILE_EXISTS, L"another file "},
+        {"registered", L"DriverService", L"Driver\\" + fileName, false, 0,
+         L"service " + service + L" registered for "},
+        {"registered before", L"DriverService", L"Driver\\" + fileName, false, 0,
+         L"service " + service + L" exists already"},
+    };
+    for (const auto& c : cases) {
+        WriteIni(c.section, c.file);
+        if (c.foreignInTheWay)
+            WriteBytes(RealDriversFolder() + fileName, foreign);
+        probe.InstallDriverService(kit.path());
+        if (c.foreignInTheWay)
+            DeleteFileW((RealDriversFolder() + fileName).c_str());
+        std::wstring text;
+        EXPECT_EQ(outcome(&text), c.error) << c.what;
+        EXPECT_EQ(text.compare(0, c.textStart.size(), c.textStart), 0)
+            << c.what << ": " << Narrow(text);
+    }
+    // A short buffer gets the text cut, always ended.
+    wchar_t small[8];
+    wmemset(small, L'#', 8);
+    EXPECT_EQ(result(small, 8), 0u);
+    EXPECT_EQ(std::wstring(small), L"service");
+}

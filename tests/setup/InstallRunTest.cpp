@@ -1,5 +1,7 @@
 // Whole install runs on throwaway kits: statuses, callbacks, INI files, registry, shortcut.
 #include <gtest/gtest.h>
+#include "platform/Log.h"
+#include "platform/SysUtils.h"
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
 #include "setup/SetupHelper.h"
@@ -626,4 +628,63 @@ TEST_F(InstallRun, CatalogueReleasedDuringARunIsNotRead) {
     EXPECT_EQ(setuptest::Ini(ini, L"1", L"Name"), names[0]);
     EXPECT_EQ(setuptest::Ini(ini, L"2", L"Name"), names[1]);
     EXPECT_EQ(rec.Calls().back().kind, LinkCall::MainFinished);
+}
+
+// An exception that reaches the worker, thrown on its thread or carried back from the window's,
+// fails its package; the run goes on, says so in the log and still ends with its end message.
+TEST_F(InstallRun, AnExceptionFailsItsPackageAndTheRunStillEnds) {
+    struct Case {
+        const char* what;
+        LinkCall::Kind kind;
+        int code;
+        bool silent;
+    } cases[] = {
+        {"row of the first package", LinkCall::Status, STATUS_INSTALLING, true},
+        {"progress after the first package", LinkCall::Progress, 1, true},
+        {"teardown of the layout at the end", LinkCall::Destroy, 0, true},
+        {"row of the first package, interactive", LinkCall::Status, STATUS_INSTALLING, false},
+    };
+    for (const auto& c : cases) {
+        setuptest::CleanMachineState();
+        TestKit k(testenv::UniqueName(L"tp throw"));
+        k.WriteInstallerIni(L"1.0");
+        for (const wchar_t* name : {L"P0", L"P1"})
+            k.AddPackage(name, Package(name, L"1.0"), L"yes",
+                         Behaviour(0, std::wstring(L"SOFTWARE\\BRUX\\") + name + L"\\1.0").c_str());
+        k.Catalogue();
+        SetupHelper::SetSilent(c.silent);
+        const std::wstring log = k.Folder() + L"run.log";
+        ASSERT_TRUE(Log::Open(log));
+        int thrown = 0;
+        {
+            Recorder rec;
+            rec.OnCall = [&](const LinkCall& call) {
+                if (thrown == 0 && call.kind == c.kind &&
+                    (c.kind != LinkCall::Status || call.a == c.code)) {
+                    ++thrown;
+                    throw Exception(L"no skin for the row");
+                }
+            };
+            ASSERT_TRUE(rec.RunToEnd()) << c.what;
+            Log::Close();
+            EXPECT_EQ(thrown, 1) << c.what;
+            EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED) << c.what;
+            int ends = 0;
+            for (const auto& call : rec.Calls())
+                if (call.kind == LinkCall::MainClose || call.kind == LinkCall::MainFinished)
+                    ++ends;
+            EXPECT_EQ(ends, 1) << c.what;
+            ASSERT_FALSE(rec.Calls().empty());
+            EXPECT_EQ(rec.Calls().back().kind,
+                      c.silent ? LinkCall::MainClose : LinkCall::MainFinished)
+                << c.what;
+        }
+        // The other package was still installed.
+        EXPECT_TRUE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\P1\\1.0", KEY_WOW64_32KEY)) << c.what;
+        const std::vector<char> bytes = testenv::ReadBytes(log);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("exception \"no skin for the row\""), std::string::npos)
+            << c.what << "\n"
+            << text;
+    }
 }
