@@ -181,8 +181,7 @@ int main() {
     const double oursPer = (ours3 - ours1) / 2 - PauseMs, nsisPer = (nsis3 - nsis1) / 2;
     std::printf("bench silent per-package ours %.1f ms, nsis %.1f ms beyond the setup's own %.1f "
                 "ms; fixed part ours %.1f ms, nsis %.1f ms; failed runs %d\n",
-                oursPer - setup, nsisPer - setup, setup, ours1 - (oursPer + PauseMs),
-                nsis1 - nsisPer, failed);
+                oursPer - setup, nsisPer - setup, setup, ours1 - oursPer, nsis1 - nsisPer, failed);
     std::fflush(stdout);
     return 0;
 }
