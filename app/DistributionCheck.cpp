@@ -428,8 +428,8 @@ void Check::CheckLanguages() {
                  {"BrTranslateStr", "BrGetLangName"});
     std::vector<std::wstring> tags;
     WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW((lang + L"*.mo").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
+    UniqueFind find(FindFirstFileW((lang + L"*.mo").c_str(), &fd));
+    if (find) {
         do {
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 continue;
@@ -439,8 +439,7 @@ void Check::CheckLanguages() {
                 Report(L"language-catalogue-bad", L"LangFiles\\" + name,
                        L"does not load as a compiled catalogue: that language shows English");
             tags.push_back(name.substr(0, name.size() - 3));
-        } while (FindNextFileW(find, &fd));
-        FindClose(find);
+        } while (FindNextFileW(find.get(), &fd));
     }
     const std::wstring setting = lang + kSettingFile;
     if (FileExists(setting)) {
