@@ -6,6 +6,7 @@
 
 #include "platform/Handles.h"
 #include "setup/IniFile.h"
+#include "setup/Folders.h"
 #include "setup/SetupHelper.h"
 
 namespace {

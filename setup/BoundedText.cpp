@@ -54,3 +54,17 @@ bool IsWellFormedKey(std::wstring_view key) {
         start = end + 1;
     }
 }
+
+std::vector<std::wstring_view> PathComponents(std::wstring_view path) {
+    std::vector<std::wstring_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring_view::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int PATH_BUFFER_UNITS = 520;
 constexpr size_t MAX_TEXT_LENGTH = PATH_BUFFER_UNITS - 1;
@@ -13,6 +14,9 @@ constexpr size_t MAX_TEXT_LENGTH = PATH_BUFFER_UNITS - 1;
 // match the format.
 bool FormatBounded(std::wstring& out, std::wstring_view fmt,
                    std::initializer_list<std::wstring_view> args);
+
+// The non-empty parts of a "\\"-separated path or key, in order.
+std::vector<std::wstring_view> PathComponents(std::wstring_view path);
 
 // "%d" of a number.
 std::wstring DecimalText(int value);

@@ -1,3 +1,4 @@
+#include "setup/Folders.h"
 #include "setup/SetupHelper.h"
 #include "setup/Catalogue.h"
 #include "setup/EngineState.h"

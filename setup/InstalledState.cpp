@@ -1,4 +1,5 @@
 #include "setup/InstalledState.h"
+#include "setup/Folders.h"
 #include "setup/RegistryChain.h"
 #include "platform/Log.h"
 #include <shlwapi.h>

@@ -2,6 +2,7 @@
 #include "setup/EngineState.h"
 #include "setup/IniFile.h"
 #include "setup/LayoutLink.h"
+#include "setup/Folders.h"
 #include "setup/SetupHelper.h"
 #include "platform/Handles.h"
 #include "platform/Log.h"
@@ -197,41 +198,4 @@ void PackageDone(const wchar_t* IniPath, int flag) {
     if (DoneCount != PackageCount || SetupHelper::StopRequested())
         return;
     EndRunOnce();
-}
-
-bool SetupHelper::CreateShortcut(const std::wstring& target) {
-    wchar_t desktop[MAX_PATH + 1] = {};
-    StepResult result;
-    std::wstring lnk;
-    if (!SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE)) {
-        result = StepResult::LastError(L"the all-users desktop folder");
-    } else {
-        ComApartment com(COINIT_APARTMENTTHREADED);
-        ComPtr<IShellLinkW> link;
-        ComPtr<IPersistFile> file;
-        wchar_t name[PATH_BUFFER_UNITS] = {};
-        const std::wstring folder = ExtractFileDir(target);
-        if (target.size() <= MAX_TEXT_LENGTH) {
-            std::wstring fileName = PathFindFileNameW(target.c_str());
-            fileName.copy(name, fileName.size());
-            PathRemoveExtensionW(name);
-        }
-        HRESULT hr = S_OK;
-        if (!name[0] || !FormatBounded(lnk, L"%s\\%s.lnk", {desktop, name}))
-            result = StepResult::Failed(L"the shortcut's file name", ERROR_BUFFER_OVERFLOW);
-        else if (FAILED(hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IShellLinkW, link.put_void())))
-            result = StepResult::Failed(L"creating the shell link object", static_cast<DWORD>(hr));
-        else if (FAILED(hr = link->QueryInterface(IID_IPersistFile, file.put_void())))
-            result = StepResult::Failed(L"its file interface", static_cast<DWORD>(hr));
-        else {
-            link->SetPath(target.c_str());
-            link->SetWorkingDirectory(folder.c_str());
-            link->SetDescription(name);
-            if (FAILED(hr = file->Save(lnk.c_str(), TRUE)))
-                result = StepResult::Failed(L"saving " + lnk, static_cast<DWORD>(hr));
-        }
-    }
-    LogStep(L"desktop shortcut " + lnk + L" to " + target, result);
-    return result.Ok();
 }

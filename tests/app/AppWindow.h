@@ -23,6 +23,7 @@
 #include "platform/TBitmap.h"
 #include "platform/TLabel.h"
 #include "platform/TPicture.h"
+#include "setup/Folders.h"
 #include "setup/SetupHelper.h"
 #include "tests/controls/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"

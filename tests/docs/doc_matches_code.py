@@ -154,7 +154,7 @@ compare('Uninstall entry values', {plain(r[0]) for r in doc['uninstall-values']}
 # Probe exports: what the library exports and what the engine looks up.
 def_exports = set(re.findall(r'^\s+(\w+)', read('probe/IsSupported.def').split('EXPORTS', 1)[1], re.M))
 looked_up = set()
-for path in ('setup/SetupHelper.cpp', 'setup/PlatformChecks.cpp'):
+for path in ('setup/Catalogue.cpp', 'setup/Registration.cpp'):
     looked_up |= set(re.findall(r'GetProcAddress\(\s*\w+\s*,\s*"(\w+)"', read(path)))
 looked_up -= {'GetNativeSystemInfo'}
 documented = {plain(r[0]) for r in doc['probe-exports']}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "setup/InstalledState.h"
+#include "setup/Folders.h"
 #include "setup/SetupHelper.h"
 #include "tests/setup/SetupTestKit.h"
 #include "tests/support/TestEnv.h"

@@ -1,6 +1,7 @@
 // Registry removal, setup-info records, the installed test and starting setups.
 #include <gtest/gtest.h>
 #include "setup/InstalledState.h"
+#include "setup/Folders.h"
 #include "setup/SetupHelper.h"
 #include "tests/setup/SetupTestKit.h"
 #include "tests/support/TestEnv.h"

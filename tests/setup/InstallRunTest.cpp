@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
+#include "setup/Folders.h"
 #include "setup/SetupHelper.h"
 #include "tests/setup/SetupTestKit.h"
 #include "tests/support/TestEnv.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "setup/Folders.h"
 #include "setup/SetupHelper.h"
 #include "tests/support/TestFiles.h"
 
