@@ -1,4 +1,5 @@
 // Forms and the application: creation, modal loops, window state, closing, error reports.
+#include "platform/Handles.h"
 #include "platform/TLabel.h"
 #include "platform/UiThread.h"
 #include "tests/platform/WindowTestKit.h"
@@ -362,7 +363,17 @@ TEST(Application, ExceptionInAMessageHandlerIsReportedAndTheLoopGoesOn) {
               std::vector<std::wstring>{L"Cannot open file \"background.png\""});
 }
 
+// Set by a thread timer, which only a message loop dispatches: the loop is running.
+HANDLE gLoopRunning = nullptr;
+void CALLBACK LoopRunning(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    SetEvent(gLoopRunning);
+}
+
 TEST(Application, RunShowsTheMainFormAndEndsWhenItCloses) {
+    const UniqueHandle loopRunning(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(loopRunning);
+    gLoopRunning = loopRunning.get();
     struct Case {
         bool showMainForm;
     } cases[] = {{true}, {false}};
@@ -373,14 +384,16 @@ TEST(Application, RunShowsTheMainFormAndEndsWhenItCloses) {
         Application->CreateForm(main);
         Application->SetShowMainForm(c.showMainForm);
         bool visibleInRun = false;
+        const HWND hwnd = main->Handle();
+        ResetEvent(gLoopRunning);
+        ASSERT_NE(SetTimer(nullptr, 0, 0, LoopRunning), 0u);
         // The close request is sent from a worker, as the install run does.
         std::thread closer([&] {
-            Sleep(100);
-            SendMessageW(main->Handle(), WM_NULL, 0, 0); // the loop is running
-            visibleInRun = IsWindowVisible(main->Handle()) != 0;
-            SendMessageW(main->Handle(), WM_CLOSE, 0, 0);
+            if (WaitForSingleObject(gLoopRunning, 30000) != WAIT_OBJECT_0)
+                ADD_FAILURE() << "the loop never ran";
+            visibleInRun = IsWindowVisible(hwnd) != 0;
+            SendMessageW(hwnd, WM_CLOSE, 0, 0);
         });
-        main->Handle();
         Application->Run();
         closer.join();
         EXPECT_FALSE(Application->Terminated()) << "ready for the next loop";
@@ -389,6 +402,7 @@ TEST(Application, RunShowsTheMainFormAndEndsWhenItCloses) {
         delete main;
     }
     Application->SetShowMainForm(true);
+    gLoopRunning = nullptr;
 }
 
 TEST(Application, RunAfterTerminateReturnsAtOnceShowingNothing) {
