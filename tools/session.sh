@@ -19,9 +19,10 @@ session_start() {
     if [ -z "${TP_KEEP_DISPLAY:-}" ]; then
         # One X server per prefix (tools/wine-run picks it): the windows, focus and pointer of
         # one prefix's tests never meet another's. DISPLAY is the first one.
+        # No auto-repeat (-r): a key whose release a busy machine holds back is not typed twice.
         local i first=""
         for k in "$@"; do
-            Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TP_SESSION_TMP/display-$k" \
+            Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$TP_SESSION_TMP/display-$k" \
                 >/dev/null 2>&1 &
             TP_SESSION_PIDS+=($!)
             for i in $(seq 100); do [ -s "$TP_SESSION_TMP/display-$k" ] && break; sleep 0.05; done

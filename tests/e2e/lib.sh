@@ -27,7 +27,7 @@ cleanup() {
 own_display() {
     local f
     f=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$f" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$f" >/dev/null 2>&1 &  # no auto-repeat
     OWN_XVFB=$!
     for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.05; done
     export DISPLAY=":$(head -n1 "$f")"
