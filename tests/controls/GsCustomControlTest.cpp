@@ -354,7 +354,11 @@ TEST_F(CustomControl, PointerRestingWithButtonHeldRepeatsOnlyWhenRepeated) {
         ASSERT_TRUE(pointer::MoveTo(hwnd, 20, 20));
         ASSERT_TRUE(PumpUntil([&] { return probe->Hovered(); }));
         pointer::Down();
-        PumpFor(1600); // several hover periods (the system's hover time is 400 ms)
+        EXPECT_TRUE(PumpUntil([&] { return !events.downs.empty(); })) << "the press";
+        if (repeated) // two repeats take two hover periods (the system's hover time is 400 ms)
+            PumpUntil([&] { return events.downs.size() >= 3; }, 10000);
+        else
+            PumpFor(1600); // several hover periods
         pointer::Up();
         PumpUntil([&] { return !probe->MousePressed(); });
         if (repeated) {
