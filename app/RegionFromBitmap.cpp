@@ -39,9 +39,10 @@ public:
     void Add(LONG left, LONG top, LONG right, LONG bottom) {
         if (FFailed)
             return;
-        RGNDATAHEADER& h = FData->rdh;
-        if (h.nCount == FCapacity && !Grow())
+        // Growing may move the block: the header is looked up after it.
+        if (FData->rdh.nCount == FCapacity && !Grow())
             return;
+        RGNDATAHEADER& h = FData->rdh;
         RECT* rects = reinterpret_cast<RECT*>(FData->Buffer);
         rects[h.nCount] = RECT{left, top, right, bottom};
         h.rcBound.left = std::min(h.rcBound.left, left);
