@@ -36,6 +36,7 @@ const FindingKind FindingKinds[] = {
     {L"not-utf16", true},
     {L"setup-no-exe", true},
     {L"setup-missing", true},
+    {L"setup-quoted", true},
     {L"value-too-long", true},
     {L"installed-test-unusable", true},
     {L"catalogue-full", true},
@@ -48,6 +49,7 @@ const FindingKind FindingKinds[] = {
     {L"png-library-bad", true},
     {L"skin-missing", true},
     {L"skin-bad", true},
+    {L"skin-too-small", true},
     {L"language-library-bad", true},
     {L"language-catalogue-bad", true},
     {L"language-not-shipped", false},
@@ -112,6 +114,7 @@ private:
     void CheckPackage(const PackageInfo& r, const RecordReading& reading);
     void CheckLauncher(const PackageInfo& r);
     void CheckSkins();
+    void CheckButtonsOnBackground();
     void CheckLanguages();
 
     std::wstring folder_;
@@ -338,7 +341,14 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
     if (!launcher) {
         const std::wstring& run = reading.SilentInstallRun;
         std::wstring program, arguments;
-        if (r.Command[0] && SplitSetupCommand(r.Command, program, arguments)) {
+        const size_t programEnd = SetupProgramEnd(run);
+        if (programEnd != std::wstring::npos &&
+            run.find(L'"') < programEnd) { // no file name holds one
+            Report(L"setup-quoted", entry,
+                   L"SilentInstallRun \"" + run +
+                       L"\" holds a quote before its \".exe\": the program is the text up to "
+                       L"there as written, so a run cannot start it");
+        } else if (r.Command[0] && SplitSetupCommand(r.Command, program, arguments)) {
             command = program + arguments;
             if (!FileExists(program))
                 Report(L"setup-missing", entry,
@@ -419,6 +429,39 @@ void Check::CheckSkins() {
             why = L"does not decode as a PNG picture";
         if (!why.empty())
             Report(L"skin-bad", skin, why);
+    }
+    CheckButtonsOnBackground();
+}
+
+// The window takes its background's size and the buttons keep their places: a background too
+// small for them leaves Install or Close outside the window.
+void Check::CheckButtonsOnBackground() {
+    const std::wstring background = Layout::SkinFiles().front();
+    auto sizeOf = [](const std::wstring& path, TBitmap& bitmap) {
+        try {
+            LoadPngFile(path, &bitmap);
+        } catch (const Exception&) {
+            return false; // reported above
+        }
+        return !bitmap.Empty();
+    };
+    TBitmap back;
+    if (!FileExists(background) || !sizeOf(background, back))
+        return;
+    for (const Layout::Placement& p : Layout::ButtonPlacements()) {
+        TBitmap face;
+        if (!FileExists(p.file) || !sizeOf(p.file, face))
+            continue;
+        const int right = p.left + face.Width(), bottom = p.top + face.Height();
+        if (right <= back.Width() && bottom <= back.Height())
+            continue;
+        Report(L"skin-too-small",
+               background.compare(0, folder_.size(), folder_) == 0
+                   ? background.substr(folder_.size())
+                   : background,
+               DecimalText(back.Width()) + L"x" + DecimalText(back.Height()) + L": the button " +
+                   p.file.substr(p.file.find_last_of(L'\\') + 1) + L" ends at " +
+                   DecimalText(right) + L", " + DecimalText(bottom) + L", outside the window");
     }
 }
 

@@ -89,6 +89,14 @@ std::vector<std::wstring> Layout::SkinFiles() {
     return files;
 }
 
+std::vector<Layout::Placement> Layout::ButtonPlacements() {
+    const std::wstring base = ExecutableFolder();
+    std::vector<Placement> placements;
+    for (const ButtonSpec& s : BUTTON_SPECS)
+        placements.push_back({base + BUTTON_FOLDER + s.stem + FACE_SUFFIXES[0], s.left, s.top});
+    return placements;
+}
+
 Layout* Layout::Existing() {
     return instance;
 }

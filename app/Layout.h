@@ -21,6 +21,12 @@ public:
     static void DestroyInstance();
     // Full paths of every skin the Create steps load, in the order they load them.
     static std::vector<std::wstring> SkinFiles();
+    // Each button's normal-face skin and where its top left corner lies on the background.
+    struct Placement {
+        std::wstring file;
+        int left, top;
+    };
+    static std::vector<Placement> ButtonPlacements();
 
     void CreateBackground();
     void CreateButtons();

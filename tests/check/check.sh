@@ -118,10 +118,12 @@ cases=(
     "installer version with a backslash|installer-version-bad BruxSetup.ini|set_ini \"\$kit/BruxSetup.ini\" Software version '1\\0'"
     "driver file outside the folder|driver-service-bad BruxSetup.ini|set_ini \"\$kit/BruxSetup.ini\" DriverService DriverFile '..\\x.sys'"
     "driver file missing|driver-service-bad Driver\\TidepointFilter.sys|rm \"\$kit/Driver/TidepointFilter.sys\""
+    "SilentInstallRun with its program in quotes|setup-quoted Viewer|set_ini \"\$kit/Viewer/BruxSetup.ini\" InstallInfo SilentInstallRun '\"PackageSetup.exe\" /S'"
+    "background too small for its buttons|skin-too-small Resource\\Background\\background.png|convert -size 300x200 xc:'#3060a0' \"\$kit/Resource/Background/background.png\""
 )
 if [ "$KIND" = win32 ]; then
     # The 32-bit prefix: the child-process cases and one of each other kind.
-    cases=("${cases[0]}" "${cases[3]}" "${cases[5]}" "${cases[9]}" "${cases[13]}" "${cases[15]}" "${cases[19]}")
+    cases=("${cases[0]}" "${cases[3]}" "${cases[5]}" "${cases[9]}" "${cases[13]}" "${cases[15]}" "${cases[19]}" "${cases[28]}" "${cases[29]}")
 fi
 i=0
 for c in "${cases[@]}"; do
