@@ -13,4 +13,6 @@ std::vector<std::wstring>& LeftOutFolders();
 void NoteFailure();
 void NoteRestartRequired();
 void ResetRunResult();
+// The text of whatever exception reached a catch-all; call only inside a catch block.
+std::wstring CurrentExceptionText();
 } // namespace engine_state

@@ -5,6 +5,7 @@
 #include "setup/InstalledState.h"
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
+#include "setup/EndOfRun.h"
 #include "platform/Handles.h"
 #include "platform/Log.h"
 #include <atomic>
@@ -119,8 +120,9 @@ PackageOutcome DeployLauncher() {
     return SetupHelper::DeployLauncher(source) ? PackageOutcome::Succeeded : PackageOutcome::Failed;
 }
 
-// The text of whatever reached a catch-all.
-std::wstring CurrentExceptionText() {
+} // namespace
+
+std::wstring engine_state::CurrentExceptionText() {
     try {
         throw;
     } catch (const std::exception& e) {
@@ -136,6 +138,8 @@ std::wstring CurrentExceptionText() {
         return L"an exception of unknown type";
     }
 }
+
+namespace {
 
 void Report(const PackageInfo& r, bool succeeded) {
     if (!succeeded)
@@ -193,13 +197,13 @@ bool InstallWorker(RunTable& table) {
             // Whatever reached here, from this thread or carried back from the window's, fails
             // this package; the run goes on with the next one and ends as usual.
             faulted = true;
-            Log::Write(PackageName(r) + L": failed, " + CurrentExceptionText());
+            Log::Write(PackageName(r) + L": failed, " + engine_state::CurrentExceptionText());
             engine_state::NoteFailure();
             try {
                 LayoutLink::UpdateStatus(STATUS_FAILED, i);
             } catch (...) {
                 Log::Write(PackageName(r) + L": its row could not be updated, " +
-                           CurrentExceptionText());
+                           engine_state::CurrentExceptionText());
             }
         }
         ++handled;
@@ -221,7 +225,7 @@ DWORD WINAPI WorkerMain(void* parameter) {
     try {
         faulted = InstallWorker(*table);
     } catch (...) {
-        Log::Write(L"install run failed, " + CurrentExceptionText());
+        Log::Write(L"install run failed, " + engine_state::CurrentExceptionText());
         engine_state::NoteFailure();
     }
     // A run an exception went through may not have reached its end in the callback: it still
@@ -323,6 +327,7 @@ void SetupHelper::StartInstall(PackageDoneCallback callback) {
     if (!engine_state::LeftOutFolders().empty())
         engine_state::NoteFailure();
     ResetPackageDone();
+    ResetEndOfRun();
     auto table = std::make_unique<RunTable>();
     if (Packages)
         table->records.assign(Packages, Packages + PackageCount);

@@ -1,4 +1,5 @@
 #include "setup/PackageDone.h"
+#include "setup/EndOfRun.h"
 #include "setup/EngineState.h"
 #include "setup/IniFile.h"
 #include "setup/LayoutLink.h"
@@ -8,7 +9,6 @@
 #include "platform/Log.h"
 #include "platform/SysUtils.h"
 #include "platform/StepResult.h"
-#include <atomic>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -16,8 +16,6 @@
 namespace {
 int DoneCount = 0;
 int NextEntryNumber = 1;
-// Set when the end of the current run has begun.
-std::atomic<bool> runEnded{false};
 
 struct LauncherEntry {
     std::wstring Name, ExecuteName, Version, RegKeyPath, Icon, Link;
@@ -77,103 +75,11 @@ StepResult WriteEntry(const LauncherEntry& e) {
     return result;
 }
 
-// The deployed launcher program, or empty when there is none to point a shortcut to.
-std::wstring LauncherProgram() {
-    std::wstring launcher = SetupHelper::FindLauncherFolder();
-    std::wstring ini, executeName, target;
-    std::wstring programFiles = ProgramFiles32Folder();
-    if (launcher.empty() || programFiles.empty() ||
-        !FormatBounded(ini, L"%s\\%s\\BruxSetup.ini",
-                       {SetupHelper::ExecutableFolder(), launcher}) ||
-        !ReadIniValue(ini, L"LauncherInfo", L"ExecuteName", executeName) || executeName.empty() ||
-        !FormatBounded(target, L"%s\\%s\\%s", {programFiles, InstallSubfolder, executeName}) ||
-        !FileExists(target))
-        return std::wstring();
-    return target;
-}
-
-std::wstring ExceptionText() {
-    try {
-        throw;
-    } catch (const Exception& e) {
-        return L"exception \"" + e.Message() + L"\"";
-    } catch (const std::exception& e) {
-        return L"exception \"" + std::wstring(e.what(), e.what() + strlen(e.what())) + L"\"";
-    } catch (...) {
-        return L"an exception of unknown type";
-    }
-}
-
-// Runs one end-of-run step; an exception in it is logged, the run counts as failed and the end
-// goes on with the next step.
-template <class Step> void EndStep(const wchar_t* name, Step step) {
-    try {
-        step();
-    } catch (...) {
-        Log::Write(std::wstring(L"end of run: ") + name + L" failed, " + ExceptionText());
-        engine_state::NoteFailure();
-    }
-}
-
-// True, and logged, when a stop was asked for: a stopped run is not finished.
-bool StoppedAt(const wchar_t* step) {
-    if (!SetupHelper::StopRequested())
-        return false;
-    Log::Write(std::wstring(L"end of run: stop requested, ") + step + L" skipped");
-    return true;
-}
-
-// Each step first makes sure no stop was asked for meanwhile.
-void EndRun() {
-    if (StoppedAt(L"the end of the run"))
-        return;
-    Log::Write(L"end of run");
-    EndStep(L"installer registration", [] { SetupHelper::RegisterInstaller(); });
-    if (StoppedAt(L"the desktop shortcut and the end message"))
-        return;
-    EndStep(L"desktop shortcut", [] {
-        std::wstring target = LauncherProgram();
-        if (!target.empty())
-            SetupHelper::CreateShortcut(target);
-        else
-            Log::Write(
-                L"desktop shortcut: none, the launcher program is not in the install folder");
-    });
-    if (StoppedAt(L"the end message"))
-        return;
-    HWND window = SetupHelper::MainWindow();
-    if (window && !IsWindow(window))
-        window = nullptr;
-    if (SetupHelper::Silent()) {
-        EndStep(L"teardown of the window's layout", [] { LayoutLink::DestroyInstance(); });
-        EndStep(L"teardown of the setup engine", [] { SetupHelper::DestroyInstance(); });
-        if (StoppedAt(L"closing the main window"))
-            return;
-        Log::Write(L"run finished: result " + std::to_wstring(SetupHelper::RunResult()) +
-                   L", closing the main window");
-        if (window)
-            SendMessageW(window, WM_CLOSE, 0, 0);
-    } else if (window) {
-        Log::Write(L"run finished: result " + std::to_wstring(SetupHelper::RunResult()) +
-                   L", asking about a restart");
-        SendMessageW(window, WM_INSTALL_FINISHED, 0, 0);
-    }
-}
 } // namespace
 
 void ResetPackageDone() {
     DoneCount = 0;
     NextEntryNumber = 1;
-    runEnded = false;
-}
-
-bool RunEnded() {
-    return runEnded.load();
-}
-
-void EndRunOnce() {
-    if (!runEnded.exchange(true))
-        EndRun();
 }
 
 bool LauncherEntryUsable(const wchar_t* IniPath) {
