@@ -41,17 +41,25 @@ void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const T
         dest->SetPixelFormat(pf24bit);
     if (!HasAlpha(source))
         return;
-    const double k = constantAlpha / 255.0;
+    // k rounded to a double once, as blend::Channel takes it.
+    volatile double rounded = constantAlpha / 255.0;
+    const double k = rounded;
+    const unsigned c = constantAlpha;
     const Inside in = InsideOf(rect, dest, source, origin);
     for (int i = in.i0; i < in.i1; ++i) {
         const uint8_t* s = Row(source, origin.Y + i) + 4 * (origin.X + in.j0);
         uint8_t* d = Row(dest, rect.Top + i) + 3 * (rect.Left + in.j0);
         for (int j = in.j0; j < in.j1; ++j, s += 4, d += 3) {
-            const double a = s[3] / 255.0;
-            const double f = k * a, g = 1.0 - a;
-            d[0] = static_cast<uint8_t>(s[0] * f + d[0] * g);
-            d[1] = static_cast<uint8_t>(s[1] * f + d[1] * g);
-            d[2] = static_cast<uint8_t>(s[2] * f + d[2] * g);
+            const unsigned a = s[3];
+            if (a == 0)
+                continue; // s * 0 + d * 1: the destination as it is
+            if (a == 255 && c == 255) {
+                d[0] = s[0], d[1] = s[1], d[2] = s[2];
+                continue;
+            }
+            const unsigned sa = c * a, da = 255 * (255 - a);
+            for (int ch = 0; ch < 3; ++ch)
+                d[ch] = blend::ExactChannel(s[ch], d[ch], sa, da, k, uint8_t(a));
         }
     }
 }

@@ -44,10 +44,21 @@ bool IsBitmapEmpty(TBitmap* bitmap);
 
 // The per-pixel arithmetic of the helpers above, on plain values.
 namespace blend {
-// One channel of AlphaBlendBitmap; k = constantAlpha / 255 computed once by the caller.
+// One channel of AlphaBlendBitmap; k = constantAlpha / 255 computed once by the caller. The
+// arithmetic is the x87 unit's (the 32-bit build's), at the precision it is set to.
 inline uint8_t Channel(uint8_t s, uint8_t d, double k, uint8_t alpha) {
-    const double a = alpha / 255.0;
-    return static_cast<uint8_t>(s * (k * a) + d * (1.0 - a));
+    const long double a = alpha / 255.0L;
+    return static_cast<uint8_t>(static_cast<int>(s * (k * a) + d * (1.0L - a)));
+}
+// Channel in whole numbers: with sa = c * alpha and da = 255 * (255 - alpha) the exact value
+// is (s * sa + d * da) / 65025. When that is no whole number, its fraction (at least 1/65025
+// from either end) is far beyond the floating-point error, so Channel cuts it to the same
+// whole part; only a whole result, which rounding may leave just below, takes Channel itself.
+inline uint8_t ExactChannel(uint8_t s, uint8_t d, unsigned sa, unsigned da, double k,
+                            uint8_t alpha) {
+    const unsigned n = s * sa + d * da;
+    const unsigned q = n / 65025;
+    return n != q * 65025 ? static_cast<uint8_t>(q) : Channel(s, d, k, alpha);
 }
 inline int32_t Luminance(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<int32_t>(0.299 * r + 0.587 * g + 0.114 * b + 0.5);

@@ -67,6 +67,41 @@ TEST(BlendArithmetic, ChannelTable) {
     }
 }
 
+// The bitmap blend takes whole-number steps; every source, destination and alpha value (all
+// destinations at c 255, the picture blend, every 15th at other constants) gives blend::Channel's
+// value, the whole results that floating point leaves just below included.
+TEST(BlendArithmetic, BitmapBlendMatchesTheChannelFormulaEverywhere) {
+    TBitmap src;
+    src.SetPixelFormat(pf32bit);
+    src.SetSize(256, 256);
+    for (int y = 0; y < 256; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(src.ScanLine(y));
+        for (int x = 0; x < 256; ++x, p += 4)
+            p[0] = uint8_t(x), p[1] = uint8_t(255 - x), p[2] = uint8_t(x * 7), p[3] = uint8_t(y);
+    }
+    for (int c : {255, 0, 1, 128, 254}) {
+        const double k = c / 255.0;
+        int wrong = 0;
+        for (int d = 0; d < 256; d += c == 255 ? 1 : 15) {
+            const uint8_t under[3] = {uint8_t(d), uint8_t(255 - d), uint8_t(d * 13)};
+            TBitmap dst;
+            Fill24(dst, 256, 256, under[0], under[1], under[2]);
+            AlphaBlendFull(&dst, &src, uint8_t(c));
+            for (int y = 0; y < 256; ++y) {
+                const uint8_t* s = static_cast<uint8_t*>(src.ScanLine(y));
+                const uint8_t* p = static_cast<uint8_t*>(dst.ScanLine(y));
+                for (int x = 0; x < 256; ++x, s += 4, p += 3)
+                    for (int ch = 0; ch < 3; ++ch)
+                        if (p[ch] != blend::Channel(s[ch], under[ch], k, s[3]) && ++wrong <= 5)
+                            ADD_FAILURE()
+                                << "c " << c << " s " << int(s[ch]) << " d " << int(under[ch])
+                                << " a " << int(s[3]) << ": " << int(p[ch]);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "c " << c;
+    }
+}
+
 TEST(BlendArithmetic, DestinationBecomesTwentyFourBitAndOnlyTheRectChanges) {
     TBitmap src, dst;
     Fill32(src, 6, 6, {0, 0, 0, 0});
