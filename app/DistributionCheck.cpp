@@ -203,11 +203,11 @@ void Check::CheckInstaller() {
 
     // The driver service, as the support library beside the installer would make it.
     const std::wstring name =
-        probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"ServiceName"));
+        std::wstring(probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"ServiceName")));
     const std::wstring display =
-        probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"DisplayName"));
+        std::wstring(probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"DisplayName")));
     const std::wstring file =
-        probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"DriverFile"));
+        std::wstring(probe::Trim(probe::ReadIniString(ini, probe::kDriverSection, L"DriverFile")));
     const std::wstring library = folder_ + L"IsSupported.dll";
     if (name.empty() && file.empty()) {
         if (!FileExists(library))

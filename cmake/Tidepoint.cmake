@@ -36,16 +36,16 @@ endfunction()
 
 # A DLL we ship, with plain export names from a .def file. Built for size, with its own
 # string code and without the runtime's exception classes (runtime/DllRuntime.*).
-# NO_EXCEPTIONS: code that never throws, built without exception support and its runtime.
+# NO_EXCEPTIONS: code that never throws (failures are results), built without exception
+# support, so neither the unwinder nor the threads library it needs is linked in.
 #   tp_add_dll(pngio SOURCES a.cpp DEF pngio.def LIBS ole32 [NO_EXCEPTIONS])
 function(tp_add_dll name)
     cmake_parse_arguments(A "NO_EXCEPTIONS" "DEF" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} SHARED ${A_SOURCES} "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.cpp"
+                ${A_DEF})
     if(A_NO_EXCEPTIONS)
-        add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
-        target_compile_options(${name} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
-    else()
-        add_library(${name} SHARED ${A_SOURCES} "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.cpp"
-                    ${A_DEF})
+        target_compile_options(${name} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics
+                                               -fno-asynchronous-unwind-tables)
     endif()
     set_target_properties(${name} PROPERTIES PREFIX "")
     target_compile_options(${name} PRIVATE -Os -include "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.h")

@@ -1,10 +1,9 @@
 #include "probe/DriverService.h"
 
 #include "platform/Handles.h"
-#include "probe/ProbeUtil.h"
 
-#include <windows.h>
-#include <vector>
+#include <cstring>
+#include <utility>
 
 namespace probe {
 namespace {
@@ -12,45 +11,55 @@ namespace {
 constexpr size_t kMaxServiceName = 256;
 constexpr LONGLONG kMaxDriverSize = 64ll * 1024 * 1024;
 
-bool IsPlainFile(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
+bool IsPlainFile(const wchar_t* path) {
+    DWORD a = GetFileAttributesW(path);
     return a != INVALID_FILE_ATTRIBUTES &&
            (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::vector<char>* out) {
-    UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+UniqueFile OpenForReading(const wchar_t* path, LONGLONG* size) {
+    UniqueFile f(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!f || !GetFileSizeEx(f.get(), &size) || size.QuadPart > kMaxDriverSize)
-        return false;
-    out->resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < out->size()) {
+    LARGE_INTEGER s{};
+    if (!f || !GetFileSizeEx(f.get(), &s) || s.QuadPart > kMaxDriverSize)
+        return UniqueFile();
+    *size = s.QuadPart;
+    return f;
+}
+
+// Exactly size bytes, or false.
+bool ReadExactly(HANDLE f, char* into, DWORD size) {
+    DWORD done = 0;
+    while (done < size) {
         DWORD got = 0;
-        if (!ReadFile(f.get(), out->data() + done, static_cast<DWORD>(out->size() - done), &got,
-                      nullptr) ||
-            got == 0)
+        if (!ReadFile(f, into + done, size - done, &got, nullptr) || got == 0)
             return false;
         done += got;
     }
     return true;
 }
 
-bool SameContents(const std::wstring& a, const std::wstring& b) {
-    std::vector<char> da, db;
-    return ReadWholeFile(a, &da) && ReadWholeFile(b, &db) && da == db;
+// Both files readable, of the same bytes.
+bool SameContents(const wchar_t* a, const wchar_t* b) {
+    LONGLONG sizeA = 0, sizeB = 0;
+    UniqueFile fa = OpenForReading(a, &sizeA);
+    UniqueFile fb = OpenForReading(b, &sizeB);
+    if (!fa || !fb || sizeA != sizeB)
+        return false;
+    char bufA[4096], bufB[4096];
+    for (LONGLONG left = sizeA; left > 0;) {
+        DWORD n = left < LONGLONG(sizeof bufA) ? static_cast<DWORD>(left) : DWORD(sizeof bufA);
+        if (!ReadExactly(fa.get(), bufA, n) || !ReadExactly(fb.get(), bufB, n) ||
+            std::memcmp(bufA, bufB, n) != 0)
+            return false;
+        left -= n;
+    }
+    return true;
 }
 
 bool RunsUnderWow64() {
     BOOL wow = FALSE;
     return IsWow64Process(GetCurrentProcess(), &wow) && wow;
-}
-
-std::wstring WindowsFolder() {
-    wchar_t buf[MAX_PATH];
-    UINT n = GetSystemWindowsDirectoryW(buf, MAX_PATH);
-    return (n > 0 && n < MAX_PATH) ? std::wstring(buf, n) : std::wstring();
 }
 
 // Keeps Windows from asking about missing media while the call runs.
@@ -65,16 +74,40 @@ private:
 
 } // namespace
 
-bool IsKitRelativePath(const std::wstring& path) {
-    if (path.empty() || path.find(L':') != std::wstring::npos || path[0] == L'\\' ||
+DriverOutcome DriverOutcome::Done(Text what) {
+    DriverOutcome o;
+    o.text_ = std::move(what);
+    return o;
+}
+
+DriverOutcome DriverOutcome::Failed(Text step, DWORD error) {
+    DriverOutcome o;
+    o.text_ = std::move(step);
+    o.error_ = error;
+    return o;
+}
+
+DriverOutcome DriverOutcome::LastError(Text step) {
+    DWORD error = GetLastError();
+    return Failed(std::move(step), error ? error : ERROR_GEN_FAILURE);
+}
+
+DriverOutcome DriverOutcome::OutOfMemory() {
+    Text none;
+    none.Fail();
+    return Failed(std::move(none), ERROR_OUTOFMEMORY);
+}
+
+bool IsKitRelativePath(std::wstring_view path) {
+    if (path.empty() || path.find(L':') != std::wstring_view::npos || path[0] == L'\\' ||
         path[0] == L'/')
         return false;
     size_t start = 0;
     while (start <= path.size()) {
         size_t sep = path.find_first_of(L"\\/", start);
-        if (sep == std::wstring::npos)
+        if (sep == std::wstring_view::npos)
             sep = path.size();
-        std::wstring part = path.substr(start, sep - start);
+        std::wstring_view part = path.substr(start, sep - start);
         if (part.empty() || part == L"." || part == L"..")
             return false;
         start = sep + 1;
@@ -85,127 +118,152 @@ bool IsKitRelativePath(const std::wstring& path) {
 namespace {
 
 struct DriverConfig {
-    std::wstring name, display, source, fileName;
+    Text ini, name, display, file, source;
+    std::wstring_view fileName;
 };
 
 // [DriverService] of the kit's description file. configured is false when it names no service
-// at all; the result fails when it names one that cannot be used.
-StepResult ReadDriverConfig(const std::wstring& kit, DriverConfig* c, bool* configured) {
-    const std::wstring ini = kit + L"BruxSetup.ini";
-    c->name = Trim(ReadIniString(ini, kDriverSection, L"ServiceName"));
-    c->display = Trim(ReadIniString(ini, kDriverSection, L"DisplayName"));
-    const std::wstring file = Trim(ReadIniString(ini, kDriverSection, L"DriverFile"));
+// at all; the outcome is a failure when it names one that cannot be used, and null otherwise.
+bool ReadDriverConfig(std::wstring_view kit, DriverConfig* c, bool* configured,
+                      DriverOutcome* failure) {
+    c->ini = Text::Of({kit, L"BruxSetup.ini"});
+    Text name, display, file;
+    if (!c->ini.ok() || !ReadIniString(c->ini.c_str(), kDriverSection, L"ServiceName", &name) ||
+        !ReadIniString(c->ini.c_str(), kDriverSection, L"DisplayName", &display) ||
+        !ReadIniString(c->ini.c_str(), kDriverSection, L"DriverFile", &file)) {
+        *failure = DriverOutcome::OutOfMemory();
+        return false;
+    }
+    c->name = Text::Of({Trim(name)});
+    c->display = Text::Of({Trim(display)});
+    c->file = Text::Of({Trim(file)});
+    if (!c->name.ok() || !c->display.ok() || !c->file.ok()) {
+        *failure = DriverOutcome::OutOfMemory();
+        return false;
+    }
     *configured = !c->name.empty();
     if (!*configured)
-        return StepResult();
-    if (c->name.size() > kMaxServiceName || c->name.find_first_of(L"\\/") != std::wstring::npos ||
-        c->display.size() > kMaxServiceName)
-        return StepResult::Failed(L"service or display name in " + ini, ERROR_INVALID_NAME);
-    if (!IsKitRelativePath(file))
-        return StepResult::Failed(L"driver file \"" + file + L"\" in " + ini, ERROR_BAD_PATHNAME);
-    if (c->display.empty())
-        c->display = c->name;
-    c->source = kit + file;
-    if (!IsPlainFile(c->source))
-        return StepResult::Failed(L"driver file " + c->source, ERROR_FILE_NOT_FOUND);
-    c->fileName = file.substr(file.find_last_of(L"\\/") + 1);
-    return StepResult();
+        return true;
+    std::wstring_view n = c->name;
+    if (n.size() > kMaxServiceName || n.find_first_of(L"\\/") != std::wstring_view::npos ||
+        c->display.size() > kMaxServiceName) {
+        *failure = DriverOutcome::Failed(Text::Of({L"service or display name in ", c->ini}),
+                                         ERROR_INVALID_NAME);
+        return false;
+    }
+    if (!IsKitRelativePath(c->file)) {
+        *failure = DriverOutcome::Failed(Text::Of({L"driver file \"", c->file, L"\" in ", c->ini}),
+                                         ERROR_BAD_PATHNAME);
+        return false;
+    }
+    if (c->display.empty() && !c->display.Append({n})) {
+        *failure = DriverOutcome::OutOfMemory();
+        return false;
+    }
+    c->source = Text::Of({kit, c->file});
+    if (!c->source.ok()) {
+        *failure = DriverOutcome::OutOfMemory();
+        return false;
+    }
+    if (!IsPlainFile(c->source.c_str())) {
+        *failure =
+            DriverOutcome::Failed(Text::Of({L"driver file ", c->source}), ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    std::wstring_view f = c->file;
+    c->fileName = f.substr(f.find_last_of(L"\\/") + 1);
+    return true;
 }
 
 // Where this process writes the driver: a 32-bit process on 64-bit Windows reaches the real
 // System32 only through Sysnative.
-std::wstring CopyPath(const std::wstring& windows, const DriverConfig& c) {
-    return windows + (RunsUnderWow64() ? L"\\Sysnative\\drivers\\" : L"\\System32\\drivers\\") +
-           c.fileName;
+Text CopyPath(std::wstring_view windows, const DriverConfig& c) {
+    return Text::Of({windows,
+                     RunsUnderWow64() ? L"\\Sysnative\\drivers\\" : L"\\System32\\drivers\\",
+                     c.fileName});
 }
 
 // Puts the driver into the system's drivers folder: a copy of its own, or an earlier copy with
 // the same contents. copied tells whether this call made the copy.
-StepResult PlaceDriverFile(const DriverConfig& c, const std::wstring& windows, bool* copied) {
+bool PlaceDriverFile(const DriverConfig& c, const Text& copyPath, bool* copied,
+                     DriverOutcome* failure) {
     *copied = false;
-    const std::wstring copyPath = CopyPath(windows, c);
     if (GetFileAttributesW(copyPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
         // Never replace a driver file that is not ours.
-        if (!IsPlainFile(copyPath) || !SameContents(c.source, copyPath))
-            return StepResult::Failed(L"another file " + copyPath + L" in the way",
-                                      ERROR_FILE_EXISTS);
-        return StepResult();
+        if (!IsPlainFile(copyPath.c_str()) || !SameContents(c.source.c_str(), copyPath.c_str())) {
+            *failure = DriverOutcome::Failed(Text::Of({L"another file ", copyPath, L" in the way"}),
+                                             ERROR_FILE_EXISTS);
+            return false;
+        }
+        return true;
     }
-    if (!CopyFileW(c.source.c_str(), copyPath.c_str(), TRUE))
-        return StepResult::LastError(L"copying " + c.source + L" to " + copyPath);
+    if (!CopyFileW(c.source.c_str(), copyPath.c_str(), TRUE)) {
+        *failure = DriverOutcome::LastError(Text::Of({L"copying ", c.source, L" to ", copyPath}));
+        return false;
+    }
     *copied = true;
-    return StepResult();
-}
-
-// A demand-start kernel-driver service for the image, which is never started.
-StepResult RegisterDriverService(SC_HANDLE scm, const DriverConfig& c,
-                                 const std::wstring& imagePath) {
-    UniqueService service(
-        CreateServiceW(scm, c.name.c_str(), c.display.c_str(), SERVICE_QUERY_CONFIG,
-                       SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                       imagePath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
-    if (!service)
-        return StepResult::LastError(L"creating service " + c.name);
-    return StepResult();
+    return true;
 }
 
 } // namespace
 
-DriverOutcome InstallDriver(const std::wstring& kitFolder) {
-    DriverOutcome outcome;
-    if (kitFolder.empty()) {
-        outcome.result = StepResult::Failed(L"the installer's folder", ERROR_INVALID_PARAMETER);
-        return outcome;
-    }
+DriverOutcome InstallDriver(const wchar_t* kitFolder) {
+    if (!kitFolder || !*kitFolder)
+        return DriverOutcome::Failed(Text::Of({L"the installer's folder"}),
+                                     ERROR_INVALID_PARAMETER);
     QuietErrors quiet;
-    const std::wstring kit = WithSeparator(kitFolder);
+    std::wstring_view folder(kitFolder);
+    const Text kit = Text::Of({folder, NeedsSeparator(folder) ? L"\\" : L""});
+    if (!kit.ok())
+        return DriverOutcome::OutOfMemory();
     DriverConfig config;
     bool configured = false;
-    outcome.result = ReadDriverConfig(kit, &config, &configured);
-    if (!outcome.result)
-        return outcome;
-    if (!configured) {
-        outcome.done = L"none configured";
-        return outcome;
-    }
+    DriverOutcome failure;
+    if (!ReadDriverConfig(kit, &config, &configured, &failure))
+        return failure;
+    if (!configured)
+        return DriverOutcome::Done(Text::Of({L"none configured"}));
 
     UniqueService scm(
         OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_CREATE_SERVICE));
-    if (!scm) {
-        outcome.result = StepResult::LastError(L"opening the Service Control Manager");
-        return outcome;
-    }
+    if (!scm)
+        return DriverOutcome::LastError(Text::Of({L"opening the Service Control Manager"}));
     {
         UniqueService existing(OpenServiceW(scm.get(), config.name.c_str(), SERVICE_QUERY_CONFIG));
-        if (existing) {
-            outcome.done = L"service " + config.name + L" exists already, left as it is";
-            return outcome;
-        }
-        if (GetLastError() != ERROR_SERVICE_DOES_NOT_EXIST) {
-            outcome.result = StepResult::LastError(L"looking for service " + config.name);
-            return outcome;
-        }
+        if (existing)
+            return DriverOutcome::Done(
+                Text::Of({L"service ", config.name, L" exists already, left as it is"}));
+        if (GetLastError() != ERROR_SERVICE_DOES_NOT_EXIST)
+            return DriverOutcome::LastError(Text::Of({L"looking for service ", config.name}));
     }
 
-    const std::wstring windows = WindowsFolder();
-    if (windows.empty()) {
-        outcome.result = StepResult::LastError(L"the Windows folder");
-        return outcome;
-    }
-    bool copied = false;
-    outcome.result = PlaceDriverFile(config, windows, &copied);
-    if (!outcome.result)
-        return outcome;
+    wchar_t windows[MAX_PATH];
+    UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return DriverOutcome::LastError(Text::Of({L"the Windows folder"}));
+    const std::wstring_view windowsFolder(windows, n);
+    const Text copyPath = CopyPath(windowsFolder, config);
     // The service is registered with the real path, as the system sees it.
-    const std::wstring imagePath = windows + L"\\System32\\drivers\\" + config.fileName;
-    outcome.result = RegisterDriverService(scm.get(), config, imagePath);
-    if (!outcome.result) {
+    const Text imagePath = Text::Of({windowsFolder, L"\\System32\\drivers\\", config.fileName});
+    Text done = Text::Of({L"service ", config.name, L" registered for ", imagePath});
+    Text creating = Text::Of({L"creating service ", config.name});
+    if (!copyPath.ok() || !imagePath.ok() || !done.ok() || !creating.ok())
+        return DriverOutcome::OutOfMemory();
+    bool copied = false;
+    if (!PlaceDriverFile(config, copyPath, &copied, &failure))
+        return failure;
+    // A demand-start kernel-driver service for the image, which is never started.
+    UniqueService service(
+        CreateServiceW(scm.get(), config.name.c_str(), config.display.c_str(), SERVICE_QUERY_CONFIG,
+                       SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                       imagePath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
+    if (!service) {
+        DriverOutcome failed = DriverOutcome::LastError(std::move(creating));
         if (copied)
-            DeleteFileW(CopyPath(windows, config).c_str());
-        return outcome;
+            DeleteFileW(copyPath.c_str());
+        return failed;
     }
-    outcome.done = L"service " + config.name + L" registered for " + imagePath;
-    return outcome;
+    return DriverOutcome::Done(std::move(done));
 }
 
 } // namespace probe

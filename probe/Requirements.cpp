@@ -15,10 +15,14 @@ constexpr USHORT kMachineI386 = 0x014c;
 constexpr USHORT kMachineAmd64 = 0x8664;
 constexpr USHORT kMachineArm64 = 0xaa64;
 
-std::wstring Lower(std::wstring s) {
-    for (auto& c : s)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return s;
+// Whether the token, lower-cased, is the lower-case name.
+bool SameLowered(std::wstring_view token, std::wstring_view name) {
+    if (token.size() != name.size())
+        return false;
+    for (size_t i = 0; i < token.size(); ++i)
+        if (static_cast<wchar_t>(std::towlower(token[i])) != name[i])
+            return false;
+    return true;
 }
 
 const wchar_t* NameOf(Architecture a) {
@@ -87,26 +91,26 @@ WindowsVersion RunningVersion() {
     return v;
 }
 
-bool ArchitectureAllowed(const std::wstring& list, Architecture native) {
-    std::wstring all = Trim(list);
+bool ArchitectureAllowed(std::wstring_view list, Architecture native) {
+    std::wstring_view all = Trim(list);
     if (all.empty())
         return true;
-    const std::wstring own = NameOf(native);
+    const std::wstring_view own = NameOf(native);
     size_t start = 0;
     while (start <= all.size()) {
         size_t comma = all.find(L',', start);
-        if (comma == std::wstring::npos)
+        if (comma == std::wstring_view::npos)
             comma = all.size();
-        std::wstring token = Lower(Trim(all.substr(start, comma - start)));
-        if (token == L"any" || (!own.empty() && token == own))
+        std::wstring_view token = Trim(all.substr(start, comma - start));
+        if (SameLowered(token, L"any") || (!own.empty() && SameLowered(token, own)))
             return true;
         start = comma + 1;
     }
     return false;
 }
 
-bool ParseVersion(const std::wstring& text, WindowsVersion* out) {
-    std::wstring t = Trim(text);
+bool ParseVersion(std::wstring_view text, WindowsVersion* out) {
+    std::wstring_view t = Trim(text);
     DWORD parts[3] = {0, 0, 0};
     int count = 0;
     size_t i = 0;
@@ -133,7 +137,7 @@ bool ParseVersion(const std::wstring& text, WindowsVersion* out) {
     return true;
 }
 
-bool VersionAllowed(const std::wstring& minimum, const WindowsVersion& running) {
+bool VersionAllowed(std::wstring_view minimum, const WindowsVersion& running) {
     if (Trim(minimum).empty())
         return true;
     WindowsVersion min;
@@ -146,9 +150,11 @@ bool VersionAllowed(const std::wstring& minimum, const WindowsVersion& running) 
     return running.build >= min.build;
 }
 
-bool RequirementsMet(const std::wstring& iniPath) {
-    std::wstring arch = ReadIniString(iniPath, kRequirementsSection, L"Architecture");
-    std::wstring minVersion = ReadIniString(iniPath, kRequirementsSection, L"MinWindowsVersion");
+bool RequirementsMet(const wchar_t* iniPath) {
+    Text arch, minVersion;
+    if (!ReadIniString(iniPath, kRequirementsSection, L"Architecture", &arch) ||
+        !ReadIniString(iniPath, kRequirementsSection, L"MinWindowsVersion", &minVersion))
+        return false;
     return ArchitectureAllowed(arch, NativeArchitecture()) &&
            VersionAllowed(minVersion, RunningVersion());
 }

@@ -1,7 +1,7 @@
 // What a package asks of the computer, and whether this computer has it.
 #pragma once
 #include <windows.h>
-#include <string>
+#include <string_view>
 
 namespace probe {
 
@@ -23,15 +23,15 @@ Architecture NativeArchitecture();
 WindowsVersion RunningVersion();
 
 // "x86", "x64", "arm64" or "any", several separated by commas; empty: no requirement.
-bool ArchitectureAllowed(const std::wstring& list, Architecture native);
+bool ArchitectureAllowed(std::wstring_view list, Architecture native);
 
 // "major[.minor[.build]]"; false for anything else.
-bool ParseVersion(const std::wstring& text, WindowsVersion* out);
+bool ParseVersion(std::wstring_view text, WindowsVersion* out);
 
 // Empty: no requirement. A text that is not a version refuses.
-bool VersionAllowed(const std::wstring& minimum, const WindowsVersion& running);
+bool VersionAllowed(std::wstring_view minimum, const WindowsVersion& running);
 
-// The answer for the description file at iniPath.
-bool RequirementsMet(const std::wstring& iniPath);
+// The answer for the description file at iniPath; false also when memory ran out.
+bool RequirementsMet(const wchar_t* iniPath);
 
 } // namespace probe

@@ -152,6 +152,21 @@ TEST(IsSupported, WithoutRequirementsEveryComputerFits) {
     EXPECT_EQ(AnswerFor(nullptr), 1) << "no BruxSetup.ini";
 }
 
+// Values longer than any first guess at their size are read whole: the one name that fits
+// comes last.
+TEST(IsSupported, LongValuesAreReadWhole) {
+    const std::wstring own = testenv::On64BitWindows() ? L"x64" : L"x86";
+    for (size_t names : {60, 300, 3000}) {
+        std::wstring list;
+        for (size_t i = 0; i < names; ++i)
+            list += L"arm64, ";
+        std::wstring ini = Requirements(list + own, L"");
+        EXPECT_EQ(AnswerFor(&ini), 1) << list.size() + own.size() << " characters";
+        ini = Requirements(list + L"arm64", L"");
+        EXPECT_EQ(AnswerFor(&ini), 0) << list.size() + 5 << " characters";
+    }
+}
+
 TEST(IsSupported, SectionAndKeyNamesIgnoreCase) {
     std::wstring ini = L"[supportREQUIREMENTS]\r\narchitecture=arm64\r\n";
     EXPECT_EQ(AnswerFor(&ini), 0);
