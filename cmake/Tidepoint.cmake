@@ -146,7 +146,8 @@ endfunction()
 
 # One GoogleTest executable per layer: every .cpp in the calling folder.
 #   tp_add_test_exe(platform_tests LIBS tp_platform PREFIXES win64 win32
-#                   [TIMEOUT 60] [NEEDS_KIT] [LOCKS screen machine ...] [FREE_SUITES Suite ...])
+#                   [TIMEOUT 60] [NEEDS_KIT] [LOCKS screen machine ...] [FREE_SUITES Suite ...]
+#                   [SCREEN_TESTS Suite.Name ...])
 # LOCKS name what the tests share within one prefix; tests holding the same lock in the same
 # prefix never run at the same time:
 #   screen   the prefix's X server: visible windows, focus and real pointer input
@@ -154,11 +155,12 @@ endfunction()
 #            uninstall entry and the all-users desktop
 #   services the prefix's service manager and drivers folder
 # FREE_SUITES: suites of the executable that need none of the locks (no window, no machine
-# state); they run alongside everything.
+# state); they run alongside everything. SCREEN_TESTS: single tests that hold the screen lock
+# besides the executable's LOCKS (for instance to look up a window by its caption).
 # Each test appears as "<prefix>/<Suite>.<Name>" and runs in that Wine prefix.
 function(tp_add_test_exe name)
-    cmake_parse_arguments(A "NEEDS_KIT" "TIMEOUT" "LIBS;PREFIXES;SOURCES;LOCKS;FREE_SUITES"
-                          ${ARGN})
+    cmake_parse_arguments(A "NEEDS_KIT" "TIMEOUT"
+                          "LIBS;PREFIXES;SOURCES;LOCKS;FREE_SUITES;SCREEN_TESTS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     add_executable(${name} ${srcs} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
@@ -204,9 +206,16 @@ function(tp_add_test_exe name)
             list(APPEND locks "${l}-${p}")
         endforeach()
         set(script "${CMAKE_CURRENT_BINARY_DIR}/${listVar}_locks.cmake")
-        file(WRITE "${script}" "if(${listVar})\n"
-            "  set_tests_properties(\${${listVar}} PROPERTIES RESOURCE_LOCK \"${locks}\")\n"
-            "endif()\n")
+        string(CONCAT text "if(${listVar})\n"
+            "  set_tests_properties(\${${listVar}} PROPERTIES RESOURCE_LOCK \"${locks}\")\n")
+        foreach(t ${A_SCREEN_TESTS})
+            string(APPEND text "  list(FIND ${listVar} \"${p}/${t}\" at)\n"
+                "  if(at GREATER -1)\n"
+                "    set_tests_properties(\"${p}/${t}\" PROPERTIES RESOURCE_LOCK \"${locks};screen-${p}\")\n"
+                "  endif()\n")
+        endforeach()
+        string(APPEND text "endif()\n")
+        file(WRITE "${script}" "${text}")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
     endforeach()
 endfunction()
