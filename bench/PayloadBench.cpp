@@ -5,14 +5,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "bench/BenchTiming.h"
 
-std::wstring OwnFolder() {
-    wchar_t buf[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
-    std::wstring path(buf, n < MAX_PATH ? n : 0);
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
+namespace {
 
 // Size of one file, -1 when it is missing.
 long long FileBytes(const std::wstring& path) {
@@ -50,7 +45,7 @@ long long TreeBytes(const std::wstring& folder, const wchar_t* suffix) {
 } // namespace
 
 int main() {
-    const std::wstring kit = OwnFolder() + L"..\\kit\\";
+    const std::wstring kit = BenchFolder() + L"..\\kit\\";
     const long long exe = FileBytes(kit + L"TidepointSetup.exe");
     long long dlls = 0;
     for (const wchar_t* dll : {L"pngio.dll", L"IsSupported.dll", L"LangFiles\\BrMultiLang.dll"}) {

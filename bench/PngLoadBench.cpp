@@ -68,9 +68,7 @@ int32_t __stdcall MemoryRead(void* user, void* buffer, int32_t count) {
 
 int main() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    const std::wstring dir = ExtractFilePath(exe);
+    const std::wstring dir = BenchFolder();
     const std::wstring path = dir + L"bench_skin_640x400.png";
     if (!WriteSkin(path)) {
         std::printf("bench png_load FAILED: could not write the skin\n");

@@ -9,27 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+
 namespace {
 
 constexpr double PauseMs = 1000;
-
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(freq.QuadPart);
-}
-
-std::wstring OwnFolder() {
-    wchar_t buf[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
-    std::wstring path(buf, n < MAX_PATH ? n : 0);
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
 
 bool Copy(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
@@ -117,15 +101,10 @@ double RunToEnd(const std::wstring& folder, const std::wstring& commandLine) {
     return waited == WAIT_OBJECT_0 ? ms : -1;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main() {
-    const std::wstring bench = OwnFolder();
+    const std::wstring bench = BenchFolder();
     const std::wstring kit = bench + L"..\\kit\\";
     const std::wstring reference = bench + L"reference\\";
     if (GetFileAttributesW((reference + L"NsisSilentPeer.exe").c_str()) ==
@@ -165,9 +144,9 @@ int main() {
             else
                 c.ms.push_back(ms);
         }
-    const double ours1 = Median(configs[0].ms), ours3 = Median(configs[1].ms);
-    const double nsis1 = Median(configs[2].ms), nsis3 = Median(configs[3].ms);
-    const double setup = Median(configs[4].ms);
+    const double ours1 = Median(configs[0].ms, -1.0), ours3 = Median(configs[1].ms, -1.0);
+    const double nsis1 = Median(configs[2].ms, -1.0), nsis3 = Median(configs[3].ms, -1.0);
+    const double setup = Median(configs[4].ms, -1.0);
     if (ours1 < 0 || ours3 < 0 || nsis1 < 0 || nsis3 < 0 || setup < 0) {
         std::printf("bench silent_vs_nsis: runs did not end (%d failed)\n", failed);
         return 1;

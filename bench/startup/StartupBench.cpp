@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+
 namespace {
 
 struct Program {
@@ -25,24 +27,6 @@ struct Sample {
     double ms = -1;
     SIZE_T peakBytes = 0;
 };
-
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(freq.QuadPart);
-}
-
-std::wstring OwnFolder() {
-    wchar_t buf[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
-    std::wstring path(buf, n < MAX_PATH ? n : 0);
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
 
 // The window of that process with that title, once visible.
 HWND FindShown(const wchar_t* title, DWORD pid) {
@@ -102,15 +86,10 @@ Sample RunOnce(const Program& p) {
     return s;
 }
 
-template <class T> T Median(std::vector<T> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? T() : v[v.size() / 2];
-}
-
 } // namespace
 
 int main() {
-    const std::wstring bench = OwnFolder();
+    const std::wstring bench = BenchFolder();
     const std::wstring kit = bench + L"..\\kit\\";
     const std::wstring reference = bench + L"reference\\";
     const Program ours{"ours", kit + L"TidepointSetup.exe", kit, L"Install Tidepoint Software",
