@@ -3,24 +3,9 @@
 # ticked, Close; then a second start that installs a new package and restarts from the prompt
 # (the system's shutdown program is a stand-in that records how it was called).
 source "$(dirname "$0")/lib.sh"
-EXTRA_OVERRIDES="shutdown.exe=n"
-own_display
-fresh_prefix interactive
-kit=$(copy_kit "Kit 100% a&b (x) 'q' ^c")
-if [ "$KIND" = win64 ]; then sys="$(drive_c)/windows/syswow64"; else sys="$(drive_c)/windows/system32"; fi
-cp "$TP_BUILD_DIR/tests/e2e/fixtures/shutdown.exe" "$sys/shutdown.exe"
-restart_record="$(drive_c)/tidepoint-shutdown.txt"
+interactive_prefix interactive "Kit 100% a&b (x) 'q' ^c"
 size_of() { identify -format '%w %h\n' "$1"; }
 click_at() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.3 click 1; sleep 0.5; }
-find_window() { # title seconds
-    local i w
-    for i in $(seq $(($2 * 5))); do
-        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
 rgb_of() { sed -n 2p | sed 's/^[^(]*(\([0-9]*,[0-9]*,[0-9]*\).*/\1/'; }
 window_pixel() { # window x y -> "r,g,b" on the screen there
     local X Y WIDTH HEIGHT SCREEN WINDOW

@@ -3,23 +3,8 @@
 # the focus when the window opens), the prompt answered by Tab, space and Enter or by Escape,
 # then Tab to Close and Enter. The system's shutdown program is a stand-in that records a call.
 source "$(dirname "$0")/lib.sh"
-EXTRA_OVERRIDES="shutdown.exe=n"
-own_display
-fresh_prefix keyboard
-kit=$(copy_kit "Kit by keys")
-if [ "$KIND" = win64 ]; then sys="$(drive_c)/windows/syswow64"; else sys="$(drive_c)/windows/system32"; fi
-cp "$TP_BUILD_DIR/tests/e2e/fixtures/shutdown.exe" "$sys/shutdown.exe"
-restart_record="$(drive_c)/tidepoint-shutdown.txt"
+interactive_prefix keyboard "Kit by keys"
 ini="$(pf32)/BRUX/Tidepoint/TidepointLauncher.ini"
-find_window() { # title seconds
-    local i w
-    for i in $(seq $(($2 * 5))); do
-        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
 visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 # keys WINDOW KEY...: once WINDOW has the X server's input focus (it follows the activation).
 keys() {

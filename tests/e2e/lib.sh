@@ -35,6 +35,31 @@ own_display() {
     trap cleanup EXIT
 }
 
+# interactive_prefix NAME KIT_FOLDER: an X server and a throwaway prefix of the test's own, the
+# kit copied to C:\KIT_FOLDER (its Unix path in kit), and the system's shutdown program replaced
+# by a stand-in that records how it was called in the file restart_record names.
+interactive_prefix() {
+    EXTRA_OVERRIDES="shutdown.exe=n"
+    own_display
+    fresh_prefix "$1"
+    kit=$(copy_kit "$2")
+    local sys
+    if [ "$KIND" = win64 ]; then sys="$(drive_c)/windows/syswow64"; else sys="$(drive_c)/windows/system32"; fi
+    cp "$TP_BUILD_DIR/tests/e2e/fixtures/shutdown.exe" "$sys/shutdown.exe"
+    restart_record="$(drive_c)/tidepoint-shutdown.txt"
+}
+
+# find_window TITLE SECONDS: prints the X id of a visible window with exactly that title.
+find_window() { # title seconds
+    local i w
+    for i in $(seq $(($2 * 5))); do
+        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
 # Drive C: of the current prefix, as a Unix path.
 drive_c() { echo "$WINEPREFIX/drive_c"; }
 # The Program Files folder the 32-bit installer sees, as a Unix path.

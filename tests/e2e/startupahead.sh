@@ -6,21 +6,11 @@ source "$(dirname "$0")/lib.sh"
 own_display
 fresh_prefix startupahead
 kit=$(copy_kit "Kit")
-cp "$TP_BUILD_DIR/tests/e2e/fixtures/window_probe.exe" "$(drive_c)/window_probe.exe"
-poke() { wine 'C:\window_probe.exe' "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-wait_for() { # TITLE SECONDS: true once a visible window has the title
-    local i
-    for i in $(seq $(($2 * 5))); do
-        [ -n "$(poke text "$1")" ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
 svc='HKLM\System\CurrentControlSet\Services\TidepointFilter'
 run_until_window() { # TITLE: starts the installer, true once TITLE shows
     (cd "$kit" && wine TidepointSetup.exe </dev/null >/dev/null 2>&1) &
     runner=$!
-    wait_for "$1" 60
+    wait_window "$1" 60
 }
 end_run() {
     poke close "Install Tidepoint Software" >/dev/null
@@ -35,7 +25,7 @@ check_true "a missing button skin shows the error box" run_until_window Tidepoin
 check_true "the error names the file" grep -q -F 'x_o.png' <<<"$(poke text TidepointSetup)"
 check_true "no driver service before the error box is answered" test -z "$(reg_value "$svc" Start)"
 poke close TidepointSetup >/dev/null
-check_true "the main window is shown as far as it was built" wait_for "Install Tidepoint Software" 30
+check_true "the main window is shown as far as it was built" wait_window "Install Tidepoint Software" 30
 check_true "no driver service at all" test -z "$(reg_value "$svc" Start)"
 end_run
 
