@@ -48,6 +48,20 @@ struct Row {
     bool installed;
 };
 
+// Three packages, the middle one installed: two to install.
+inline const std::vector<Row> kThreeRows = {
+    {L"BRUX Tidepoint Viewer", L"1.0", false},
+    {L"BRUX Tidepoint Editor", L"2.5", true},
+    {L"BRUX Tidepoint Mobile", L"3.1", false},
+};
+
+// A window test in English that holds the screen while it runs.
+class EnglishWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseLanguage(L"en"); }
+    ScreenLock lock;
+};
+
 // Package records of the test's own choosing. An installed row gets its registry key (a name
 // unique to this process, removed again); the server package gets its folder instead.
 class Catalogue {

@@ -16,12 +16,6 @@ using namespace apptest;
 
 namespace {
 
-const std::vector<Row> kTwoToInstall = {
-    {L"BRUX Tidepoint Viewer", L"1.0", false},
-    {L"BRUX Tidepoint Editor", L"2.5", true},
-    {L"BRUX Tidepoint Mobile", L"3.1", false},
-};
-
 // Handles messages through the application's own loop (Tab is handled there) until done().
 bool AppPumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const DWORD end = GetTickCount() + static_cast<DWORD>(timeoutMs);
@@ -133,16 +127,12 @@ struct ClickLog : TObject {
     void Clicked(TObject* Sender) { senders.push_back(Sender); }
 };
 
-class Keyboard : public ::testing::Test {
-protected:
-    void SetUp() override { UseLanguage(L"en"); }
-    ScreenLock lock;
-};
+class Keyboard : public EnglishWindowTest {};
 
 // Install, Hide and Close in this order, both ways round; the one with the focus shows its
 // Focused face, which the kit's skins draw with the hover picture, and only that one.
 TEST_F(Keyboard, TabGoesRoundInstallHideCloseAndTheFocusedButtonShowsItsFocusedFace) {
-    Catalogue catalogue(kTwoToInstall);
+    Catalogue catalogue(kThreeRows);
     MainWindow w;
     ASSERT_TRUE(wintest::pointer::MoveTo(GetDesktopWindow(), 5, 5));
     ASSERT_TRUE(w.Show());
@@ -241,7 +231,7 @@ TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButtonEnterWithoutFocusPressesInsta
         {"Enter with no button focused", L"Return", true, 0},
         {"space with no button focused", L"space", true, -1},
     };
-    Catalogue catalogue(kTwoToInstall);
+    Catalogue catalogue(kThreeRows);
     MainWindow w;
     ASSERT_TRUE(w.Show());
     Layout* l = w.layout;
@@ -426,7 +416,7 @@ void ExpectNames(const Names& n) {
     ScreenLock lock;
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
-        Catalogue catalogue(kTwoToInstall);
+        Catalogue catalogue(kThreeRows);
         MainWindow w;
         ASSERT_TRUE(w.Show());
         TfrmWarning prompt(Application);

@@ -13,17 +13,7 @@ using namespace apptest;
 
 namespace {
 
-const std::vector<Row> kThreeRows = {
-    {L"BRUX Tidepoint Viewer", L"1.0", false},
-    {L"BRUX Tidepoint Editor", L"2.5", true},
-    {L"BRUX Tidepoint Mobile", L"3.1", false},
-};
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override { UseLanguage(L"en"); }
-    ScreenLock lock;
-};
+class MainWindowTest : public EnglishWindowTest {};
 
 struct Placed {
     const char* what;

@@ -19,13 +19,8 @@ namespace {
 
 using pngtest::Image;
 
-std::wstring ExeDir() {
-    wchar_t buf[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
-    return ExtractFilePath(std::wstring(buf, n));
-}
 std::wstring LibraryPath() {
-    return ExeDir() + L"pngio.dll";
+    return ModuleFolder() + L"pngio.dll";
 }
 
 class VectorStream : public TStream {
@@ -504,7 +499,7 @@ TEST(PngLoader, NonThirtyTwoBitBitmapGetsTwentyFourBitWithoutAlpha) {
 TEST(PngLoader, MissingLibraryOrEntryPointsLeaveTheBitmapAlone) {
     wchar_t sys[MAX_PATH];
     GetSystemDirectoryW(sys, MAX_PATH);
-    const std::wstring paths[] = {ExeDir() + L"no-such-folder\\pngio.dll",
+    const std::wstring paths[] = {ModuleFolder() + L"no-such-folder\\pngio.dll",
                                   std::wstring(sys) + L"\\version.dll", L"pngio.dll", L""};
     for (const std::wstring& path : paths) {
         PngManager m(path);
@@ -524,7 +519,7 @@ TEST(PngLoader, UnopenableFileRaisesFileOpenErrorAfterSwitchingTo32Bit) {
     TBitmap bmp;
     bmp.SetPixelFormat(pf24bit);
     bmp.SetSize(4, 4);
-    EXPECT_THROW(LoadPngFile(ExeDir() + L"missing-skin.png", &bmp), EFOpenError);
+    EXPECT_THROW(LoadPngFile(ModuleFolder() + L"missing-skin.png", &bmp), EFOpenError);
     EXPECT_EQ(bmp.PixelFormat(), pf32bit);
     EXPECT_EQ(bmp.Width(), 4);
 }

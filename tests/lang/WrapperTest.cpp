@@ -1,6 +1,7 @@
 // The wrapper against stand-in libraries: buffer growth, and every kind of faulty library.
 #include <gtest/gtest.h>
 
+#include "platform/SysUtils.h"
 #include "tests/lang/LangTestSupport.h"
 
 using langtest::DllAt;
@@ -137,12 +138,8 @@ TEST(LangWrapperFaults, MissingExportStillKeepsTheOtherOne) {
 }
 
 TEST(LangWrapperPath, LibraryIsLookedForInLangFilesBesideTheProgram) {
-    wchar_t exe[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    ASSERT_GT(n, 0u);
-    ASSERT_LT(n, static_cast<DWORD>(MAX_PATH));
-    std::wstring folder(exe, n);
-    folder.erase(folder.find_last_of(L'\\') + 1);
+    const std::wstring folder = ModuleFolder();
+    ASSERT_FALSE(folder.empty());
     BrMultiLangDll dll;
     EXPECT_EQ(dll.GetDllPath(), folder + L"LangFiles\\BrMultiLang.dll");
     // The test program has no LangFiles folder: the singleton holds no library.

@@ -51,11 +51,30 @@ TEST(SysUtils, CommandLineSplitting) {
     EXPECT_EQ(ParamStrOf(L"\"C:\\My Kit\\setup.exe\" -s", 0), L"C:\\My Kit\\setup.exe");
 }
 
-TEST(SysUtils, ParamStrZeroIsTheExecutablesFullPath) {
+TEST(SysUtils, ModuleFileNameAndFolder) {
     wchar_t buf[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
     ASSERT_GT(n, 0u);
-    EXPECT_EQ(ParamStr(0), std::wstring(buf, n));
+    const std::wstring exe(buf, n);
+    EXPECT_EQ(ModuleFileName(), exe);
+    EXPECT_EQ(ModuleFolder(), exe.substr(0, exe.find_last_of(L'\\') + 1));
+    EXPECT_EQ(ModuleFolder().back(), L'\\');
+
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    ASSERT_NE(kernel, nullptr);
+    const std::wstring lib = ModuleFileName(kernel);
+    ASSERT_GT(lib.size(), 13u);
+    EXPECT_EQ(_wcsicmp(lib.c_str() + lib.size() - 13, L"\\kernel32.dll"), 0);
+    EXPECT_EQ(ModuleFolder(kernel) + lib.substr(lib.size() - 12), lib);
+
+    // Not a module: nothing rather than a guess.
+    static int notAModule;
+    EXPECT_EQ(ModuleFileName(reinterpret_cast<HMODULE>(&notAModule)), L"");
+    EXPECT_EQ(ModuleFolder(reinterpret_cast<HMODULE>(&notAModule)), L"");
+}
+
+TEST(SysUtils, ParamStrZeroIsTheExecutablesFullPath) {
+    EXPECT_EQ(ParamStr(0), ModuleFileName());
     EXPECT_EQ(ParamStr(0).substr(1, 2), L":\\");
     EXPECT_EQ(ParamCount(), ParamCountOf(GetCommandLineW()));
     EXPECT_EQ(ParamStr(ParamCount() + 1), L"");
