@@ -2,6 +2,8 @@
 #include "platform/Handles.h"
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,59 @@ int InkRight(TFont* Font, const std::wstring& Text, int Advance, int LineHeight)
     return right;
 }
 
+// A caption's auto size depends only on the font's face, height and style, the text and the
+// flags: labels that change colour, place or size, or share a font and a caption, measure once.
+struct AutoSizeKey {
+    std::wstring face;
+    int height;
+    TFontStyles style;
+    std::wstring text;
+    UINT flags;
+    int width; // the room given, which only a wrapping label keeps
+    bool operator==(const AutoSizeKey& o) const {
+        return height == o.height && style == o.style && flags == o.flags && width == o.width &&
+               face == o.face && text == o.text;
+    }
+};
+
+class AutoSizeCache {
+public:
+    bool Find(const AutoSizeKey& key, TPoint& size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const Entry& e : entries_)
+            if (e.key == key) {
+                size = e.size;
+                return true;
+            }
+        return false;
+    }
+    void Add(const AutoSizeKey& key, TPoint size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (entries_.size() < kEntries) {
+            entries_.push_back({key, size});
+            return;
+        }
+        entries_[next_] = {key, size};
+        next_ = (next_ + 1) % kEntries;
+    }
+
+private:
+    static constexpr size_t kEntries = 64;
+    struct Entry {
+        AutoSizeKey key;
+        TPoint size;
+    };
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};
+
+AutoSizeCache& Measured() {
+    static AutoSizeCache* cache =
+        new AutoSizeCache(); // never destroyed: labels may outlive statics
+    return *cache;
+}
+
 } // namespace
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -104,11 +159,21 @@ UINT TLabel::TextFlags() const {
 }
 
 bool TLabel::CanAutoSize(int& NewWidth, int& NewHeight) {
-    TRect r = MeasureText(Font(), Caption(), TRect(0, 0, wordWrap_ ? NewWidth : 0x7FFF, 0),
-                          TextFlags() & ~static_cast<UINT>(DT_RIGHT | DT_CENTER));
-    if (!wordWrap_)
-        NewWidth = std::max(r.Width(), InkRight(Font(), Caption(), r.Width(), r.Height()));
-    NewHeight = r.Height();
+    const UINT flags = TextFlags() & ~static_cast<UINT>(DT_RIGHT | DT_CENTER);
+    const AutoSizeKey key{Font()->Name(), Font()->Height(),        Font()->Style(), Caption(),
+                          flags,          wordWrap_ ? NewWidth : 0};
+    TPoint size;
+    if (!Measured().Find(key, size)) {
+        TRect r =
+            MeasureText(Font(), Caption(), TRect(0, 0, wordWrap_ ? NewWidth : 0x7FFF, 0), flags);
+        size.X = wordWrap_
+                     ? NewWidth
+                     : std::max(r.Width(), InkRight(Font(), Caption(), r.Width(), r.Height()));
+        size.Y = r.Height();
+        Measured().Add(key, size);
+    }
+    NewWidth = size.X;
+    NewHeight = size.Y;
     return true;
 }
 

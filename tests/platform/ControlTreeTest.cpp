@@ -265,6 +265,69 @@ TEST(ControlTree, AutoSizedLabelFitsItsTextAndFont) {
     delete form;
 }
 
+// The caption's advance in the font, as DrawText measures it.
+int AdvanceWidth(TFont* Font, const std::wstring& Text) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font->Handle());
+    RECT r{0, 0, 0x7FFF, 0};
+    DrawTextW(dc, Text.c_str(), int(Text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return r.right - r.left;
+}
+
+// Sizes are remembered by face, height, style and caption: a label brought back to an earlier
+// font takes that font's size, one that changes only its colour keeps its size, and every
+// attribute that shapes the text gives the size of its own text.
+TEST(ControlTree, AutoSizeFollowsEachAttributeThatShapesTheText) {
+    TForm* form = ShownForm(TRect(0, 0, 400, 200));
+    const std::wstring text = L"Not Installed yet";
+    struct Step {
+        const char* name;
+        void (*apply)(TLabel*);
+    };
+    const Step steps[] = {
+        {"face", [](TLabel* l) { l->Font()->SetName(L"Verdana"); }},
+        {"height", [](TLabel* l) { l->Font()->SetHeight(22); }},
+        {"bold", [](TLabel* l) { l->Font()->SetStyle(TFontStyles() << fsBold); }},
+        {"caption", [](TLabel* l) { l->SetCaption(L"1.0"); }},
+    };
+    auto base = [&](TLabel* l) {
+        l->Font()->SetName(L"Tahoma");
+        l->Font()->SetHeight(15);
+        l->Font()->SetStyle(TFontStyles());
+        l->SetCaption(text);
+    };
+    TLabel* label = new TLabel(form);
+    label->SetParent(form);
+    base(label);
+    const int baseW = label->Width(), baseH = label->Height();
+    const int baseAdvance = AdvanceWidth(label->Font(), text);
+    EXPECT_GE(baseW, baseAdvance);
+    for (const Step& s : steps) {
+        base(label);
+        s.apply(label);
+        const int advance = AdvanceWidth(label->Font(), label->Caption());
+        ASSERT_NE(advance, baseAdvance) << s.name;
+        EXPECT_GE(label->Width(), advance) << s.name;
+        EXPECT_LE(label->Width(), advance + label->Height()) << s.name;
+        EXPECT_EQ(label->Height(), LineHeight(label->Font())) << s.name;
+        EXPECT_TRUE(label->Width() != baseW || label->Height() != baseH) << s.name;
+        // Back to the first font: its size again.
+        base(label);
+        EXPECT_EQ(label->Width(), baseW) << s.name;
+        EXPECT_EQ(label->Height(), baseH) << s.name;
+    }
+    label->Font()->SetColor(clRed);
+    EXPECT_EQ(label->Width(), baseW);
+    // Many other captions later, the first one still measures the same.
+    for (int i = 0; i < 100; ++i)
+        label->SetCaption(std::to_wstring(i * 7919));
+    label->SetCaption(text);
+    EXPECT_EQ(label->Width(), baseW);
+    delete form;
+}
+
 TEST(ControlTree, ParentFontFollowsTheParentUntilTheControlsOwnFontChanges) {
     TForm* form = ShownForm(TRect(0, 0, 100, 100));
     form->Font()->SetName(L"Tahoma");
