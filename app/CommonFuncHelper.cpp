@@ -41,7 +41,6 @@ void CommonFuncHelper::CreateButton(TWinControl* Owner, TBitmap* Background, GsB
                                     const std::wstring& Disabled, const std::wstring* Caption,
                                     const std::wstring* Hint) {
     Button = new GsButton(Owner);
-    Button->SetParent(Owner);
     Button->SetLeft(Left);
     Button->SetTop(Top);
     LoadIfGiven(Normal, Button->Appearance()->Raised());
@@ -49,6 +48,8 @@ void CommonFuncHelper::CreateButton(TWinControl* Owner, TBitmap* Background, GsB
     LoadIfGiven(Hover, Button->Appearance()->Hovered());
     LoadIfGiven(Disabled, Button->Appearance()->Disabled());
     StyleButton(Background, Button, Caption, Hint);
+    // Parented once set up: its window is made with its place, size, text and style.
+    Button->SetParent(Owner);
 }
 
 void CommonFuncHelper::StyleButton(TBitmap* Background, GsButton*& Button,
@@ -82,7 +83,6 @@ void CommonFuncHelper::CreateCheckBox(TWinControl* Owner, TBitmap* Background,
                                       const std::wstring (&Files)[8], const std::wstring* Caption,
                                       const std::wstring* Hint) {
     CheckBox = new GsCheckBox(Owner);
-    CheckBox->SetParent(Owner);
     CheckBox->SetLeft(Left);
     CheckBox->SetTop(Top);
     GsButtonAppearance* unchecked = CheckBox->Appearance()->Unchecked();
@@ -108,6 +108,7 @@ void CommonFuncHelper::CreateCheckBox(TWinControl* Owner, TBitmap* Background,
     }
     CheckBox->SetTabStop(true);
     CheckBox->SetVisible(true);
+    CheckBox->SetParent(Owner);
 }
 
 TLabel* CommonFuncHelper::CreateLabel(TWinControl* Form) {

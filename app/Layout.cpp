@@ -144,8 +144,7 @@ void Layout::CreateBackground() {
 
     TfrmInstallTidepoint* form = Form();
     if (Background->Width() > 0 && Background->Height() > 0) {
-        form->SetClientWidth(Background->Width());
-        form->SetClientHeight(Background->Height());
+        form->SetClientSize(Background->Width(), Background->Height());
         ApplyWindowRegion(form, Background->Picture()->Bitmap());
     }
 
@@ -162,15 +161,13 @@ void Layout::CreateButtons() {
         const std::wstring hint = TranslateText(s.hint);
         const std::wstring stem = base + s.stem;
         GsButton*& field = this->*s.field;
-        CommonFuncHelper::Instance()->CreateButton(
-            Form(), background, field, 0, 0, stem + FACE_SUFFIXES[0], stem + FACE_SUFFIXES[1],
-            stem + FACE_SUFFIXES[2], stem + FACE_SUFFIXES[3], &caption, &hint);
+        CommonFuncHelper::Instance()->CreateButton(Form(), background, field, s.left, s.top,
+                                                   stem + FACE_SUFFIXES[0], stem + FACE_SUFFIXES[1],
+                                                   stem + FACE_SUFFIXES[2], stem + FACE_SUFFIXES[3],
+                                                   &caption, &hint);
         GsButton* button = field;
-        button->SetParent(Form());
         if (s.field == &Layout::InstallButton)
             button->Font()->SetColor(clWhite);
-        button->SetLeft(s.left);
-        button->SetTop(s.top);
         button->SetOnClick(TNotifyEvent(this, &Layout::ButtonClick));
         button->SetVisible(true);
     }

@@ -86,8 +86,7 @@ void TfrmWarning::CreateBackground() {
     Background->SetVisible(true);
     Background->SetAlphaChannel(true);
     if (Background->Width() > 0 && Background->Height() > 0) {
-        SetClientWidth(Background->Width());
-        SetClientHeight(Background->Height());
+        SetClientSize(Background->Width(), Background->Height());
         ApplyWindowRegion(this, Background->Picture()->Bitmap());
     }
 }
@@ -96,13 +95,10 @@ void TfrmWarning::CreateButtons() {
     const std::wstring base = ExecutableFolder() + BUTTON_FOLDER;
     TBitmap* background = Background->Picture()->Bitmap();
     const std::wstring ok = TranslateText(L"OK");
-    CommonFuncHelper::Instance()->CreateButton(this, background, OkButton, 0, 0, base + OK_FILES[0],
-                                               base + OK_FILES[1], base + OK_FILES[2],
-                                               base + OK_FILES[3], &ok, &ok);
-    OkButton->SetParent(this);
+    CommonFuncHelper::Instance()->CreateButton(this, background, OkButton, 237, 152,
+                                               base + OK_FILES[0], base + OK_FILES[1],
+                                               base + OK_FILES[2], base + OK_FILES[3], &ok, &ok);
     OkButton->Font()->SetColor(clWhite);
-    OkButton->SetLeft(237);
-    OkButton->SetTop(152);
     OkButton->SetOnClick(TNotifyEvent(this, &TfrmWarning::OkButtonClick));
     OkButton->SetVisible(true);
 
@@ -110,11 +106,8 @@ void TfrmWarning::CreateButtons() {
     for (int i = 0; i < 8; ++i)
         files[i] = base + BOX_FILES[i];
     const std::wstring empty;
-    CommonFuncHelper::Instance()->CreateCheckBox(this, background, RestartLaterBox, 0, 0, files,
+    CommonFuncHelper::Instance()->CreateCheckBox(this, background, RestartLaterBox, 26, 105, files,
                                                  &empty, &empty);
-    RestartLaterBox->SetParent(this);
-    RestartLaterBox->SetLeft(26);
-    RestartLaterBox->SetTop(105);
     RestartLaterBox->SetVisible(true);
     // By keyboard: the box, then OK; OK has the focus when the prompt opens.
     RestartLaterBox->SetTabOrder(0);

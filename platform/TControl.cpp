@@ -91,6 +91,11 @@ void TControl::SetClientHeight(int Value) {
     SetHeight(height_ + Value - ClientHeight());
 }
 
+void TControl::SetClientSize(int AWidth, int AHeight) {
+    const TRect client = ClientRect();
+    SetBounds(left_, top_, width_ + AWidth - client.Width(), height_ + AHeight - client.Height());
+}
+
 TPoint TControl::ClientOrigin() const {
     if (!parent_)
         return TPoint(left_, top_);

@@ -57,6 +57,8 @@ public:
     int ClientHeight() const { return ClientRect().Height(); }
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
+    // Both at once: one change of bounds (one move of a window).
+    void SetClientSize(int AWidth, int AHeight);
     virtual TPoint ClientOrigin() const;
     TPoint ClientToScreen(TPoint P) const;
     TPoint ScreenToClient(TPoint P) const;

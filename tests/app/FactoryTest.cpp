@@ -62,6 +62,7 @@ TEST_F(FactoryTest, ButtonTakesPressedSecondAndHoverThirdWithTheFactoryLook) {
 
     GsButton* button = nullptr;
     const std::wstring caption = L"Go", hint = L"Starts";
+    form->Handle(); // as in FormCreate: the form's window exists
     CommonFuncHelper::Instance()->CreateButton(form, background.get(), button, 300, 77, files[0],
                                                files[1], files[2], files[3], &caption, &hint);
     ASSERT_NE(button, nullptr);
@@ -82,6 +83,17 @@ TEST_F(FactoryTest, ButtonTakesPressedSecondAndHoverThirdWithTheFactoryLook) {
     EXPECT_EQ(button->Parent(), form);
     EXPECT_TRUE(button->Visible());
     EXPECT_EQ(button->InputBkgnd(), background.get());
+    // Its window, made once it was set up, holds the same: place, size, text, a visible tab stop.
+    ASSERT_TRUE(button->HandleAllocated());
+    RECT r;
+    GetWindowRect(button->Handle(), &r);
+    MapWindowPoints(HWND_DESKTOP, form->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(TRect(r), TRect(300, 77, 300 + pictures[0]->Width(), 77 + pictures[0]->Height()));
+    wchar_t text[16] = {};
+    GetWindowTextW(button->Handle(), text, 16);
+    EXPECT_STREQ(text, L"Go");
+    const LONG style = GetWindowLongW(button->Handle(), GWL_STYLE);
+    EXPECT_EQ(style & (WS_VISIBLE | WS_TABSTOP | WS_CHILD), WS_VISIBLE | WS_TABSTOP | WS_CHILD);
 
     EXPECT_EQ(button->Font()->Name(), L"Verdana");
     EXPECT_EQ(button->Font()->Height(), 15);

@@ -312,6 +312,40 @@ TEST(Form, ClientSizeFollowsTheBorderStyle) {
     }
 }
 
+// Both client dimensions at once: the same size as one at a time, in one move of the window.
+TEST(Form, ClientSizeSetsBothDimensionsInOneMove) {
+    struct Moves : TForm {
+        Moves() : TForm(nullptr) {}
+        int moves = 0;
+        void WndProc(TMessage& Message) override {
+            moves += Message.Msg == WM_WINDOWPOSCHANGED;
+            TForm::WndProc(Message);
+        }
+    };
+    for (TFormBorderStyle style : {bsNone, bsSingle, bsDialog}) {
+        Moves f;
+        f.SetBorderStyle(style);
+        f.SetBounds(10, 10, 300, 200);
+        f.Handle();
+        TForm apart(nullptr);
+        apart.SetBorderStyle(style);
+        apart.SetBounds(10, 10, 300, 200);
+        apart.SetClientWidth(250);
+        apart.SetClientHeight(150);
+        f.moves = 0;
+        f.SetClientSize(250, 150);
+        EXPECT_EQ(f.moves, 1) << "style " << style;
+        EXPECT_EQ(f.Width(), apart.Width()) << "style " << style;
+        EXPECT_EQ(f.Height(), apart.Height()) << "style " << style;
+        RECT cr;
+        GetClientRect(f.Handle(), &cr);
+        EXPECT_EQ(cr.right, 250) << "style " << style;
+        EXPECT_EQ(cr.bottom, 150) << "style " << style;
+        f.SetClientSize(250, 150);
+        EXPECT_EQ(f.moves, 1) << "the same size again moves nothing";
+    }
+}
+
 TEST(Form, CaptionIsTheWindowTitle) {
     TForm f(nullptr);
     // A title of this process only: other tests' windows in the prefix may carry the installer's.
