@@ -101,6 +101,14 @@ double RunToEnd(const std::wstring& folder, const std::wstring& commandLine) {
     return waited == WAIT_OBJECT_0 ? ms : -1;
 }
 
+// The value below which the share q of the values lie, -1 for none.
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * double(v.size() - 1) + 0.5)];
+}
+
 } // namespace
 
 int main() {
@@ -133,17 +141,33 @@ int main() {
     const size_t n = sizeof(configs) / sizeof(configs[0]);
     for (Config& c : configs)
         RunToEnd(*c.folder, c.command); // warm-up
-    const int rounds = 9;
+    // The machine is shared: enough rounds for a steady median, and the spread of the rounds'
+    // own figures (each round runs every configuration once, close together) printed with it.
+    const int rounds = 15;
     int failed = 0;
-    for (int r = 0; r < rounds; ++r)
+    std::vector<double> roundRatio, roundPer, roundFixed;
+    for (int r = 0; r < rounds; ++r) {
+        double got[n];
+        bool whole = true;
         for (size_t k = 0; k < n; ++k) {
-            Config& c = configs[(r + k) % n];
+            const size_t at = (r + k) % n;
+            Config& c = configs[at];
             const double ms = RunToEnd(*c.folder, c.command);
-            if (ms < 0)
+            got[at] = ms;
+            if (ms < 0) {
                 ++failed;
-            else
+                whole = false;
+            } else {
                 c.ms.push_back(ms);
+            }
         }
+        if (!whole)
+            continue;
+        const double per = (got[1] - got[0]) / 2 - PauseMs;
+        roundRatio.push_back((got[1] - 2 * PauseMs) / got[3]);
+        roundPer.push_back(per - got[4]);
+        roundFixed.push_back(got[0] - per);
+    }
     const double ours1 = Median(configs[0].ms, -1.0), ours3 = Median(configs[1].ms, -1.0);
     const double nsis1 = Median(configs[2].ms, -1.0), nsis3 = Median(configs[3].ms, -1.0);
     const double setup = Median(configs[4].ms, -1.0);
@@ -161,6 +185,12 @@ int main() {
     std::printf("bench silent per-package ours %.1f ms, nsis %.1f ms beyond the setup's own %.1f "
                 "ms; fixed part ours %.1f ms, nsis %.1f ms; failed runs %d\n",
                 oursPer - setup, nsisPer - setup, setup, ours1 - oursPer, nsis1 - nsisPer, failed);
+    // The middle half of the rounds' own figures: how far one run of this bench may be trusted.
+    std::printf("bench silent spread over %zu whole rounds (quartiles): ratio %.2f-%.2f, ours "
+                "per-package %.1f-%.1f ms, ours fixed part %.1f-%.1f ms\n",
+                roundRatio.size(), Quantile(roundRatio, 0.25), Quantile(roundRatio, 0.75),
+                Quantile(roundPer, 0.25), Quantile(roundPer, 0.75), Quantile(roundFixed, 0.25),
+                Quantile(roundFixed, 0.75));
     std::fflush(stdout);
     return 0;
 }
