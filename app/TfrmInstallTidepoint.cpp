@@ -1,5 +1,6 @@
 #include "app/TfrmInstallTidepoint.h"
 #include "app/CloseRunningWindow.h"
+#include "app/InputMethod.h"
 
 #include "app/Layout.h"
 #include "app/StartupAhead.h"
@@ -32,8 +33,11 @@ void TfrmInstallTidepoint::FormCreate(TObject*) {
     if (!frmInstallTidepoint)
         frmInstallTidepoint = this;
     const bool silent = SetupHelper::Silent();
-    if (silent)
+    if (silent) {
         Application->SetShowMainForm(false);
+        // Before this thread's first top-level window, which the next line makes.
+        DisableThreadInputMethod();
+    }
     SetupHelper::SetMainWindow(Handle());
 
     if (!StartupAhead::TakeClosedWindows()) {
