@@ -3,6 +3,7 @@
 #include "setup/BoundedText.h"
 #include <windows.h>
 #include <vector>
+#include <cwctype>
 
 namespace {
 bool HasUnicodeMark(const std::string& bytes) {
@@ -114,4 +115,80 @@ StepResult WriteIniStep(const std::wstring& file, const wchar_t* section, const 
         return StepResult();
     return StepResult::LastError(L"writing [" + std::wstring(section) + L"] " + key + L" of " +
                                  file);
+}
+
+namespace {
+std::wstring Trimmed(const std::wstring& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && iswspace(text[first]))
+        ++first;
+    while (last > first && iswspace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// A block that WritePrivateProfileSectionW turns into exactly these keys: every key named, none
+// twice, none holding "=" or a line break, no value holding a line break.
+bool WritableAsBlock(const std::vector<IniKey>& keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::wstring key = Trimmed(keys[i].key);
+        if (key.empty() || key.find_first_of(L"=\r\n") != std::wstring::npos ||
+            keys[i].value.find_first_of(L"\r\n") != std::wstring::npos)
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (_wcsicmp(Trimmed(keys[j].key).c_str(), key.c_str()) == 0)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteNewIniSection(const std::wstring& file, const wchar_t* section,
+                        const std::vector<IniKey>& keys) {
+    if (keys.empty() || !WritableAsBlock(keys) || IniHasSection(file, section))
+        return false;
+    EnsureUnicodeIniFile(file);
+    bool representable = RepresentableInAnsi(section);
+    std::wstring block;
+    for (const IniKey& k : keys) {
+        representable = representable && RepresentableInAnsi(k.key) && RepresentableInAnsi(k.value);
+        block += k.key;
+        block += L'=';
+        block += k.value;
+        block += L'\0';
+    }
+    block += L'\0';
+    if (!representable && !ConvertIniFileToUnicode(file))
+        return false;
+    return WritePrivateProfileSectionW(section, block.c_str(), file.c_str()) != FALSE;
+}
+
+bool IniHasSection(const std::wstring& file, const wchar_t* section) {
+    const std::wstring wanted = Trimmed(section);
+    std::vector<wchar_t> names(1024);
+    DWORD n = 0;
+    // The list is cut to the buffer (its length then size - 2): grown until it fits.
+    while ((n = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()),
+                                               file.c_str())) >= names.size() - 2 &&
+           names.size() < (1u << 24))
+        names.resize(names.size() * 4);
+    for (const wchar_t* name = names.data(); name < names.data() + n && *name;
+         name += wcslen(name) + 1)
+        if (_wcsicmp(Trimmed(name).c_str(), wanted.c_str()) == 0)
+            return true;
+    return false;
+}
+
+std::vector<StepResult> WriteIniKeys(const std::wstring& file, const wchar_t* section,
+                                     const std::vector<IniKey>& keys) {
+    std::vector<StepResult> results;
+    if (WriteNewIniSection(file, section, keys)) {
+        results.resize(keys.size());
+        return results;
+    }
+    // An existing section, or the whole one could not be written: key by key, as ever.
+    for (const IniKey& k : keys)
+        results.push_back(WriteIniStep(file, section, k.key, k.value));
+    return results;
 }

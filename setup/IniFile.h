@@ -1,6 +1,7 @@
 // INI access of the setup engine: reads into 520-unit buffers, Unicode-safe writes.
 #pragma once
 #include <string>
+#include <vector>
 #include "platform/StepResult.h"
 
 // Reads a value (default ""). Returns false when the value filled the buffer and so may be cut.
@@ -31,3 +32,26 @@ bool WriteIniValue(const std::wstring& file, const wchar_t* section, const wchar
 // the key with the Windows error.
 StepResult WriteIniStep(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                         const std::wstring& value);
+
+// One key of WriteIniKeys and its value.
+struct IniKey {
+    const wchar_t* key;
+    std::wstring value;
+};
+
+// True when the file holds a section of that name (compared as the system's INI functions do:
+// without case, surrounding blanks ignored).
+bool IniHasSection(const std::wstring& file, const wchar_t* section);
+
+// The keys as a new section, written in one go (one rewrite of the file), the file left as
+// WriteIniValue key after key would leave it. False when they were not written: the file holds
+// the section already, a key cannot go into one block (none, twice, or with "=" or a line
+// break), or the write failed.
+bool WriteNewIniSection(const std::wstring& file, const wchar_t* section,
+                        const std::vector<IniKey>& keys);
+
+// WriteIniStep for each key into one section, in their order, each written even after one
+// failed; the file ends as those writes would leave it. A section the file does not hold yet is
+// written in one go (WriteNewIniSection). The result of each key, in the same order.
+std::vector<StepResult> WriteIniKeys(const std::wstring& file, const wchar_t* section,
+                                     const std::vector<IniKey>& keys);

@@ -58,13 +58,15 @@ StepResult WriteEntry(const LauncherEntry& e) {
         return StepResult::Failed(L"path of the launcher settings file", ERROR_BUFFER_OVERFLOW);
     std::wstring section = DecimalText(NextEntryNumber++);
     // Every value is written even after one failed, as before; the first failure is told.
-    StepResult results[] = {WriteIniStep(ini, L"TidepointLauncher", L"Count", section),
-                            WriteIniStep(ini, section.c_str(), L"Name", e.Name),
-                            WriteIniStep(ini, section.c_str(), L"ExecuteName", e.ExecuteName),
-                            WriteIniStep(ini, section.c_str(), L"Version", e.Version),
-                            WriteIniStep(ini, section.c_str(), L"RegKeyPath", e.RegKeyPath),
-                            WriteIniStep(ini, section.c_str(), L"Icon", e.Icon),
-                            WriteIniStep(ini, section.c_str(), L"Link", e.Link)};
+    std::vector<StepResult> results = {WriteIniStep(ini, L"TidepointLauncher", L"Count", section)};
+    for (StepResult& r : WriteIniKeys(ini, section.c_str(),
+                                      {{L"Name", e.Name},
+                                       {L"ExecuteName", e.ExecuteName},
+                                       {L"Version", e.Version},
+                                       {L"RegKeyPath", e.RegKeyPath},
+                                       {L"Icon", e.Icon},
+                                       {L"Link", e.Link}}))
+        results.push_back(std::move(r));
     StepResult result;
     for (const StepResult& r : results)
         if (result && !r)

@@ -141,9 +141,22 @@ def section_of(token):
 
 
 ini_write = r'(?:WriteIniValue|WriteIniStep)\(\s*\w+\s*,\s*(L"\w+"|[\w.()]+)\s*,\s*(L"\w+"|[\w.() +]+?)\s*,'
+# Several keys of one section at once: WriteIniKeys(file, section, {{L"Key", value}, ...}).
+ini_keys = r'WriteIniKeys\(\s*\w+\s*,\s*(L"\w+"|[\w.()]+)\s*,\s*\{(.*?)\}\s*\)'
+
+
+def key_writes(path):
+    out = set()
+    for m in re.finditer(ini_keys, read(path), re.S):
+        for key in re.findall(r'\{\s*(L"\w+")\s*,', m.group(2)):
+            out.add((section_of(m.group(1)), number_key(key)))
+    return out
+
+
 compare('launcher INI',
         {(plain(r[0]), plain(r[1])) for r in doc['launcher-ini']},
-        writes('setup/PackageDone.cpp', ini_write, lambda m: (section_of(m.group(1)), number_key(m.group(2)))))
+        writes('setup/PackageDone.cpp', ini_write, lambda m: (section_of(m.group(1)), number_key(m.group(2))))
+        | key_writes('setup/PackageDone.cpp'))
 compare('setup-info INI',
         {(plain(r[0]), plain(r[1])) for r in doc['setupinfo-ini']},
         writes('setup/LauncherDeployment.cpp', ini_write,

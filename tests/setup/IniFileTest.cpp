@@ -4,6 +4,7 @@
 #include "setup/SetupHelper.h"
 #include "tests/setup/SetupTestKit.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 std::string Ansi(const std::wstring& text) {
@@ -113,4 +114,107 @@ TEST_F(IniFileTest, SetupInfoFileFromAnEarlierAnsiRunKeepsItsRecords) {
     EXPECT_EQ(setuptest::Ini(info, L"FileList", L"1"), L"TidepointLauncher.exe");
     EXPECT_EQ(setuptest::Ini(info, L"FileList", L"Count"), L"2");
     setuptest::CleanMachineState();
+}
+
+namespace {
+const std::vector<IniKey> EntryKeys(const std::wstring& name) {
+    return {
+        {L"Name", name},        {L"ExecuteName", L"Viewer.exe"},
+        {L"Version", L"  1.0"}, {L"RegKeyPath", L"HKEY_LOCAL_MACHINE\\SOFTWARE\\BRUX\\Viewer"},
+        {L"Icon", L""},         {L"Link", L"C:\\Program Files\\BRUX\\Tidepoint\\Viewer\\a=b.exe"}};
+}
+} // namespace
+
+// Keys written together leave every file byte for byte as the same keys written one by one, on
+// files with and without the section, ANSI and Unicode, with values the code page lacks.
+TEST_F(IniFileTest, KeysOfASectionEndAsWrittenOneByOne) {
+    const std::wstring others =
+        L"[TidepointLauncher]\r\nCount=1\r\n\r\n[1]\r\nName=" + Foreign + L"\r\n; note\r\n";
+    std::string unicodeOthers("\xFF\xFE", 2);
+    unicodeOthers.append(reinterpret_cast<const char*>(others.data()),
+                         others.size() * sizeof(wchar_t));
+    struct Case {
+        const char* what;
+        bool exists;
+        std::string before; // file bytes; empty with exists: an empty file
+        std::wstring name;
+        bool hasSection; // the file holds section "2" before
+    } cases[] = {
+        {"missing file", false, "", L"BRUX Tidepoint Viewer", false},
+        {"empty file", true, "", L"BRUX Tidepoint Viewer", false},
+        {"ANSI file with other sections", true,
+         "[TidepointLauncher]\r\nCount=1\r\n\r\n[1]\r\nName=First\r\n; note\r\n", L"Second", false},
+        {"ANSI file, a value it cannot hold", true, "[TidepointLauncher]\r\nCount=1\r\n", Foreign,
+         false},
+        {"Unicode file with other sections", true, unicodeOthers, Foreign, false},
+        {"the section there already, other keys and case", true,
+         "[TidepointLauncher]\r\nCount=3\r\n[ 2 ]\r\nname=Old\r\nExtra=kept\r\nLink=old\r\n",
+         L"BRUX Tidepoint Viewer", true},
+        {"the section there twice", true, "[2]\r\nName=a\r\n[3]\r\nName=b\r\n[2]\r\nIcon=c\r\n",
+         L"Viewer", true},
+        {"the section there, empty", true, "[TidepointLauncher]\r\nCount=1\r\n[2]\r\n", L"Viewer",
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring together = folder_ + L"together" + std::to_wstring(n) + L".ini";
+        const std::wstring single = folder_ + L"single" + std::to_wstring(n++) + L".ini";
+        if (c.exists) {
+            WriteBytes(together, c.before);
+            WriteBytes(single, c.before);
+        }
+        EXPECT_EQ(c.hasSection, IniHasSection(together, L"2"));
+        for (const IniKey& k : EntryKeys(c.name))
+            ASSERT_TRUE(WriteIniStep(single, L"2", k.key, k.value).Ok()) << testenv::Narrow(k.key);
+        // In one go exactly where the section is new; key by key otherwise.
+        EXPECT_EQ(!c.hasSection, WriteNewIniSection(together, L"2", EntryKeys(c.name)));
+        if (c.hasSection) {
+            const std::vector<StepResult> results = WriteIniKeys(together, L"2", EntryKeys(c.name));
+            ASSERT_EQ(6u, results.size());
+            for (const StepResult& r : results)
+                EXPECT_TRUE(r.Ok()) << testenv::Narrow(r.Text());
+        }
+        EXPECT_EQ(testenv::ReadBytes(single), testenv::ReadBytes(together));
+        EXPECT_EQ(setuptest::Ini(together, L"2", L"Name"), c.name);
+        EXPECT_EQ(setuptest::Ini(together, L"2", L"Version"), L"1.0");
+        EXPECT_TRUE(IniHasSection(together, L"2"));
+    }
+}
+
+// Keys that cannot go into one block are written one by one, to the same end.
+TEST_F(IniFileTest, KeysThatCannotGoInOneBlockAreWrittenOneByOne) {
+    const std::vector<std::vector<IniKey>> blocks = {
+        {{L"Name", L"a"}, {L"name", L"b"}}, // twice, as the system compares
+        {{L"Na=me", L"a"}},
+        {{L"", L"a"}},
+        {{L"Name", L"a\r\nLink=b"}},
+    };
+    int n = 0;
+    for (const std::vector<IniKey>& keys : blocks) {
+        SCOPED_TRACE(n);
+        const std::wstring together = folder_ + L"block" + std::to_wstring(n) + L".ini";
+        const std::wstring single = folder_ + L"alone" + std::to_wstring(n++) + L".ini";
+        EXPECT_FALSE(WriteNewIniSection(together, L"1", keys));
+        EXPECT_FALSE(testenv::IsFile(together));
+        std::vector<StepResult> keyResults = WriteIniKeys(together, L"1", keys);
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(WriteIniStep(single, L"1", keys[i].key, keys[i].value).Text(),
+                      keyResults[i].Text());
+        EXPECT_EQ(testenv::ReadBytes(single), testenv::ReadBytes(together));
+    }
+}
+
+// Where the file cannot be written, each key fails with the same step and error as alone.
+TEST_F(IniFileTest, KeysOfASectionFailEachAsWrittenOneByOne) {
+    const std::wstring file = folder_ + L"no such folder\\TidepointLauncher.ini";
+    const std::vector<StepResult> results = WriteIniKeys(file, L"1", EntryKeys(L"Viewer"));
+    const std::vector<IniKey> keys = EntryKeys(L"Viewer");
+    ASSERT_EQ(keys.size(), results.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const StepResult alone = WriteIniStep(file, L"1", keys[i].key, keys[i].value);
+        EXPECT_FALSE(results[i].Ok());
+        EXPECT_EQ(alone.Text(), results[i].Text());
+    }
+    EXPECT_FALSE(testenv::IsFile(file));
 }
