@@ -1,8 +1,5 @@
 #include "app/StartupAhead.h"
-#include "platform/Handles.h"
 #include "platform/Log.h"
-
-#include <objbase.h>
 
 #include <exception>
 #include <future>
@@ -32,7 +29,6 @@ std::unique_ptr<Helper> helper; // user-interface thread only
 void Run(Helper* h) {
     // Its steps are the user-interface thread's, taken ahead.
     Log::UiHelperScope ui;
-    ComApartment com;
     bool closedWell = true;
     try {
         CloseRunningWindow(L"BRUX Tidepoint Launcher");

@@ -201,7 +201,16 @@ bool StartRestart() {
     info.lpParameters = L"/c Shutdown -r -t 0";
     info.lpDirectory = folder.c_str();
     info.nShow = SW_HIDE;
-    if (!ShellExecuteExW(&info)) {
+    // The shell may hand the command to its extensions, which need COM on this thread.
+    ComApartment com;
+    auto shellExecute = Shell32Library().Function<decltype(&ShellExecuteExW)>("ShellExecuteExW");
+    if (!shellExecute) {
+        Log::Write(L"restart: " + cmd + L" not started: " +
+                   Shell32Library().CallName("ShellExecuteExW") + L" not found, " +
+                   Log::ErrorText(GetLastError()));
+        return false;
+    }
+    if (!shellExecute(&info)) {
         Log::Write(L"restart: " + cmd + L" not started: " + Log::ErrorText(GetLastError()));
         return false;
     }

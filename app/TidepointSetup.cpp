@@ -1,6 +1,5 @@
 // Program entry of the installer.
 #include <windows.h>
-#include <objbase.h>
 
 #include "app/DistributionCheck.h"
 #include "app/DllSearch.h"
@@ -61,9 +60,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     StartRunLog();
     InstallCrashLine(silent);
     StartupWork work(silent);
-    // COM for the user-interface thread for the whole run (the shell's calls of the restart
-    // prompt expect it).
-    ComApartment com;
     // The silent course never shows a message box.
     Application->SetQuiet(silent);
     bool failed = false;

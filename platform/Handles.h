@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include <utility>
 
+#include "platform/SystemLibrary.h"
+
 template <class H, class Traits> class UniqueHandleOf {
 public:
     UniqueHandleOf() = default;
@@ -133,22 +135,33 @@ private:
 };
 
 // COM on the calling thread for the holder's lifetime (CoInitializeEx, then CoUninitialize
-// when that succeeded).
+// when that succeeded), through ole32.dll loaded on first use; when that library or its call
+// cannot be found, the result is that load's error.
 class ComApartment {
 public:
     explicit ComApartment(DWORD flags = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
-        : hr_(CoInitializeEx(nullptr, flags)) {}
+        : hr_(Initialize(flags)) {}
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
     ~ComApartment() {
         if (SUCCEEDED(hr_))
-            CoUninitialize();
+            if (auto uninitialize =
+                    Ole32Library().Function<decltype(&CoUninitialize)>("CoUninitialize"))
+                uninitialize();
     }
     HRESULT Result() const { return hr_; }
     // COM is usable on this thread: set up here, or already in another apartment.
     bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
 
 private:
+    static HRESULT Initialize(DWORD flags) {
+        auto initialize = Ole32Library().Function<decltype(&CoInitializeEx)>("CoInitializeEx");
+        if (initialize)
+            return initialize(nullptr, flags);
+        const DWORD error = GetLastError();
+        return HRESULT_FROM_WIN32(error ? error : ERROR_PROC_NOT_FOUND);
+    }
+
     HRESULT hr_;
 };
 

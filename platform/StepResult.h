@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <string>
 #include "platform/Log.h"
+#include "platform/SystemLibrary.h"
 
 class StepResult {
 public:
@@ -41,4 +42,13 @@ private:
 inline const StepResult& LogStep(const std::wstring& what, const StepResult& result) {
     Log::Write(result ? what + L": done" : what + L": failed at " + result.Text());
     return result;
+}
+
+// A step's call in a library loaded on first use (platform/SystemLibrary.h); when it cannot be
+// found it is null, and a result that was still a success becomes that failure.
+template <class Fn> Fn LateCall(SystemLibrary& library, const char* name, StepResult& result) {
+    Fn call = library.Function<Fn>(name);
+    if (!call && result)
+        result = StepResult::LastError(library.CallName(name));
+    return call;
 }

@@ -87,6 +87,11 @@ bool FileExists(const std::wstring& FileName) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool DirectoryExists(const std::wstring& Name) {
+    DWORD a = GetFileAttributesW(Name.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::wstring ExtractFilePath(const std::wstring& FileName) {
     size_t i = LastDelimiter(FileName);
     return i == std::wstring::npos ? std::wstring() : FileName.substr(0, i + 1);

@@ -32,6 +32,8 @@ std::wstring SysErrorMessage(DWORD ErrorCode);
 
 // True when the name is that of an existing file (not a folder).
 bool FileExists(const std::wstring& FileName);
+// True when the name is that of an existing folder (a trailing "\" allowed).
+bool DirectoryExists(const std::wstring& Name);
 
 // Drive and folder of a file name, with the trailing "\" (or ":" after a bare drive).
 std::wstring ExtractFilePath(const std::wstring& FileName);

@@ -2,6 +2,8 @@
 #include "setup/Folders.h"
 #include "setup/BoundedText.h"
 #include "setup/SetupHelper.h"
+#include "platform/Log.h"
+#include "platform/SystemLibrary.h"
 #include <shlobj.h>
 #include <vector>
 
@@ -16,7 +18,15 @@ std::wstring ProgramFilesFolder() {
 
 std::wstring ProgramFiles32Folder() {
     wchar_t buffer[MAX_PATH + 1] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, buffer, CSIDL_PROGRAM_FILES, FALSE))
+    SystemLibrary& shell = Shell32Library();
+    auto folderPath = shell.Function<decltype(&SHGetSpecialFolderPathW)>("SHGetSpecialFolderPathW");
+    if (!folderPath) {
+        Log::Write(L"the Program Files folder is unknown: " +
+                   shell.CallName("SHGetSpecialFolderPathW") + L" not found, " +
+                   Log::ErrorText(GetLastError()));
+        return std::wstring();
+    }
+    if (!folderPath(nullptr, buffer, CSIDL_PROGRAM_FILES, FALSE))
         return std::wstring();
     return buffer;
 }

@@ -2,7 +2,7 @@
 #include "setup/Folders.h"
 #include "setup/RegistryChain.h"
 #include "platform/Log.h"
-#include <shlwapi.h>
+#include "platform/SysUtils.h"
 
 namespace {
 bool Complete(const wchar_t* field) {
@@ -44,7 +44,7 @@ InstalledState PackageInstalledState(const PackageInfo& package) {
                        package.Version1RegistryPath + L"\"");
             return InstalledState::Unusable;
         }
-        const bool present = PathIsDirectoryW(folder.c_str()) != FALSE;
+        const bool present = DirectoryExists(folder);
         Log::Write(what + L"folder " + folder +
                    (present ? L" exists: installed" : L" is missing: not installed"));
         return present ? InstalledState::Installed : InstalledState::NotInstalled;

@@ -203,6 +203,11 @@ StepResult ProductKeySteps(const std::wstring& sourceFolder) {
 }
 
 StepResult CopyFilesSteps(const std::wstring& sourceFolder) {
+    StepResult missing;
+    auto fileOperation =
+        LateCall<decltype(&SHFileOperationW)>(Shell32Library(), "SHFileOperationW", missing);
+    if (!missing)
+        return missing;
     std::wstring install = InstallFolder();
     std::wstring from;
     if (install.empty())
@@ -219,7 +224,7 @@ StepResult CopyFilesSteps(const std::wstring& sourceFolder) {
     op.pTo = toList.data();
     // No question, no progress, no error box: nobody may be there to answer one.
     op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_NOCONFIRMMKDIR;
-    int r = SHFileOperationW(&op);
+    int r = fileOperation(&op);
     if (r != 0)
         return StepResult::Failed(L"copying " + from + L" to " + install, static_cast<DWORD>(r));
     if (op.fAnyOperationsAborted)

@@ -14,7 +14,17 @@ bool SetupHelper::CreateShortcut(const std::wstring& target) {
     wchar_t desktop[MAX_PATH + 1] = {};
     StepResult result;
     std::wstring lnk;
-    if (!SHGetSpecialFolderPathW(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE)) {
+    auto folderPath = LateCall<decltype(&SHGetSpecialFolderPathW)>(
+        Shell32Library(), "SHGetSpecialFolderPathW", result);
+    auto findFileName =
+        LateCall<decltype(&PathFindFileNameW)>(ShlwapiLibrary(), "PathFindFileNameW", result);
+    auto removeExtension =
+        LateCall<decltype(&PathRemoveExtensionW)>(ShlwapiLibrary(), "PathRemoveExtensionW", result);
+    auto createInstance =
+        LateCall<decltype(&CoCreateInstance)>(Ole32Library(), "CoCreateInstance", result);
+    if (!result) {
+        // A call is missing: nothing is made.
+    } else if (!folderPath(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, TRUE)) {
         result = StepResult::LastError(L"the all-users desktop folder");
     } else {
         ComApartment com(COINIT_APARTMENTTHREADED);
@@ -23,15 +33,15 @@ bool SetupHelper::CreateShortcut(const std::wstring& target) {
         wchar_t name[PATH_BUFFER_UNITS] = {};
         const std::wstring folder = ExtractFileDir(target);
         if (target.size() <= MAX_TEXT_LENGTH) {
-            std::wstring fileName = PathFindFileNameW(target.c_str());
+            std::wstring fileName = findFileName(target.c_str());
             fileName.copy(name, fileName.size());
-            PathRemoveExtensionW(name);
+            removeExtension(name);
         }
         HRESULT hr = S_OK;
         if (!name[0] || !FormatBounded(lnk, L"%s\\%s.lnk", {desktop, name}))
             result = StepResult::Failed(L"the shortcut's file name", ERROR_BUFFER_OVERFLOW);
-        else if (FAILED(hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IShellLinkW, link.put_void())))
+        else if (FAILED(hr = createInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                            IID_IShellLinkW, link.put_void())))
             result = StepResult::Failed(L"creating the shell link object", static_cast<DWORD>(hr));
         else if (FAILED(hr = link->QueryInterface(IID_IPersistFile, file.put_void())))
             result = StepResult::Failed(L"its file interface", static_cast<DWORD>(hr));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shellapi.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "tests/support/TestEnv.h"
@@ -47,30 +48,50 @@ TEST(Executable, VersionResourceAndIcon) {
     EXPECT_GE(ExtractIconExW(Exe().c_str(), -1, nullptr, nullptr, 0), 1u);
 }
 
-TEST(Executable, ImportsOnlySystemDlls) {
+namespace {
+// The DLLs the installer imports, in lower case; also checks the image's kind.
+std::vector<std::string> ImportedDlls() {
+    std::vector<std::string> names;
     HMODULE m = LoadLibraryExW(Exe().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    ASSERT_NE(m, nullptr);
+    EXPECT_NE(m, nullptr);
+    if (!m)
+        return names;
     auto base = reinterpret_cast<const BYTE*>(m);
     auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
     EXPECT_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
     EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
     const auto& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    ASSERT_NE(dir.VirtualAddress, 0u);
-    const std::vector<std::string> allowed = {
-        "kernel32.dll", "user32.dll",  "gdi32.dll",  "advapi32.dll", "shell32.dll", "ole32.dll",
-        "oleaut32.dll", "shlwapi.dll", "msvcrt.dll", "imm32.dll",    "comdlg32.dll"};
+    EXPECT_NE(dir.VirtualAddress, 0u);
     for (auto imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-         imp->Name != 0; ++imp) {
+         dir.VirtualAddress != 0 && imp->Name != 0; ++imp) {
         std::string name = reinterpret_cast<const char*>(base + imp->Name);
         for (auto& c : name)
             c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        bool ok = false;
-        for (const auto& a : allowed)
-            ok = ok || a == name;
-        EXPECT_TRUE(ok) << "imports " << name;
+        names.push_back(name);
     }
     FreeLibrary(m);
+    return names;
+}
+} // namespace
+
+TEST(Executable, ImportsOnlySystemDlls) {
+    const std::vector<std::string> allowed = {
+        "kernel32.dll", "user32.dll",  "gdi32.dll",  "advapi32.dll", "shell32.dll", "ole32.dll",
+        "oleaut32.dll", "shlwapi.dll", "msvcrt.dll", "imm32.dll",    "comdlg32.dll"};
+    const std::vector<std::string> imported = ImportedDlls();
+    EXPECT_FALSE(imported.empty());
+    for (const auto& name : imported)
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end())
+            << "imports " << name;
+}
+
+TEST(Executable, LoadsTheShellAndComOnlyWhenACallNeedsThem) {
+    const std::vector<std::string> imported = ImportedDlls();
+    EXPECT_NE(std::find(imported.begin(), imported.end(), "user32.dll"), imported.end());
+    for (const char* late : {"shell32.dll", "shlwapi.dll", "ole32.dll", "oleaut32.dll"})
+        EXPECT_EQ(std::find(imported.begin(), imported.end(), late), imported.end())
+            << "imports " << late;
 }
 
 namespace {

@@ -105,3 +105,23 @@ TEST(SysUtils, FileExistsOnlyForFiles) {
     EXPECT_FALSE(FileExists(folder.path() + L"missing.txt"));
     EXPECT_FALSE(FileExists(L""));
 }
+
+TEST(SysUtils, DirectoryExistsOnlyForFolders) {
+    testenv::TempFolder folder(L"tp sysutils");
+    testenv::WriteBytes(folder.path() + L"a file.txt", {'x'});
+    CreateDirectoryW((folder.path() + L"sub dir").c_str(), nullptr);
+    const struct {
+        std::wstring name;
+        bool exists;
+    } cases[] = {
+        {folder.path() + L"sub dir", true},
+        {folder.path() + L"sub dir\\", true},
+        {folder.path() + L"sub dir\\..\\sub dir", true},
+        {folder.path() + L"a file.txt", false},
+        {folder.path() + L"missing", false},
+        {folder.path() + L"a file.txt\\sub dir", false},
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DirectoryExists(c.name), c.exists) << c.name;
+}
