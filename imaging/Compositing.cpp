@@ -1,4 +1,5 @@
 #include "imaging/Compositing.h"
+#include "platform/Handles.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
 #include <algorithm>
@@ -33,6 +34,118 @@ Inside InsideOf(const TRect& rect, TBitmap* dest, TBitmap* source, const TPoint&
     return in;
 }
 
+// n pixels of a 32-bit source row over a 24-bit destination row.
+class RowBlender {
+public:
+    explicit RowBlender(uint8_t constantAlpha) : c_(constantAlpha) {
+        // k rounded to a double once, as blend::Channel takes it.
+        volatile double rounded = constantAlpha / 255.0;
+        k_ = rounded;
+    }
+    void operator()(const uint8_t* s, uint8_t* d, int n) const {
+        for (int j = 0; j < n; ++j, s += 4, d += 3) {
+            const unsigned a = s[3];
+            if (a == 0)
+                continue; // s * 0 + d * 1: the destination as it is
+            if (a == 255 && c_ == 255) {
+                d[0] = s[0], d[1] = s[1], d[2] = s[2];
+                continue;
+            }
+            const unsigned sa = c_ * a, da = 255 * (255 - a);
+            for (int ch = 0; ch < 3; ++ch)
+                d[ch] = blend::ExactChannel(s[ch], d[ch], sa, da, k_, uint8_t(a));
+        }
+    }
+
+private:
+    unsigned c_;
+    double k_;
+};
+
+// The 24-bit DIB section a canvas draws into, with the device shift of its logical
+// coordinates and its clip rectangle (device units, inside the bitmap); false when the canvas
+// draws elsewhere or maps or clips otherwise.
+struct DibTarget {
+    uint8_t* bits = nullptr;
+    int stride = 0, width = 0, height = 0;
+    bool bottomUp = true;
+    POINT shift{0, 0};
+    RECT clip{0, 0, 0, 0};
+    uint8_t* Row(int y) const { return bits + ptrdiff_t(bottomUp ? height - 1 - y : y) * stride; }
+};
+
+bool FindDibTarget(HDC dc, DibTarget& t) {
+    DIBSECTION ds{};
+    HGDIOBJ bmp = GetCurrentObject(dc, OBJ_BITMAP);
+    if (!bmp || GetObjectW(bmp, sizeof(ds), &ds) != int(sizeof(ds)) || !ds.dsBm.bmBits ||
+        ds.dsBm.bmBitsPixel != 24 || ds.dsBmih.biCompression != BI_RGB)
+        return false;
+    if (GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) != GM_COMPATIBLE)
+        return false;
+    UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+    if (!region || GetMetaRgn(dc, region.get()) != 0)
+        return false;
+    t.bits = static_cast<uint8_t*>(ds.dsBm.bmBits);
+    t.stride = ds.dsBm.bmWidthBytes;
+    t.width = ds.dsBm.bmWidth;
+    t.height = ds.dsBm.bmHeight;
+    t.bottomUp = ds.dsBmih.biHeight > 0;
+    t.clip = RECT{0, 0, t.width, t.height};
+    const int clipped = GetClipRgn(dc, region.get());
+    if (clipped < 0)
+        return false;
+    if (clipped == 1) {
+        RECT box;
+        if (GetRgnBox(region.get(), &box) != SIMPLEREGION)
+            return false;
+        if (!IntersectRect(&t.clip, &t.clip, &box))
+            t.clip = RECT{0, 0, 0, 0};
+    }
+    POINT viewport, window;
+    GetViewportOrgEx(dc, &viewport);
+    GetWindowOrgEx(dc, &window);
+    t.shift = POINT{viewport.x - window.x, viewport.y - window.y};
+    return true;
+}
+
+// AlphaBlendToCanvas on the canvas's own pixels: those under rect inside the clip take the
+// blend the copy out and back would have given them; the others stay.
+bool BlendIntoDibSection(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin,
+                         uint8_t constantAlpha) {
+    DibTarget t;
+    if (!FindDibTarget(canvas->Handle(), t))
+        return false;
+    canvas->SetCopyMode(SRCCOPY); // as the copies out and back leave it
+    if (!HasAlpha(source))
+        return true;
+    // Which of rect's pixels have a source pixel: those ClipBlendRect leaves of the work copy.
+    TRect r(0, 0, rect.Width(), rect.Height());
+    TPoint o = origin;
+    if (o.X < 0) {
+        r.Left -= o.X;
+        o.X = 0;
+    }
+    if (o.Y < 0) {
+        r.Top -= o.Y;
+        o.Y = 0;
+    }
+    r.Right = std::min(r.Right, r.Left + std::max(0, source->Width() - o.X));
+    r.Bottom = std::min(r.Bottom, r.Top + std::max(0, source->Height() - o.Y));
+    // In device pixels, inside the clip.
+    RECT device{rect.Left + t.shift.x + r.Left, rect.Top + t.shift.y + r.Top,
+                rect.Left + t.shift.x + r.Right, rect.Top + t.shift.y + r.Bottom};
+    RECT area;
+    if (!IntersectRect(&area, &device, &t.clip))
+        return true;
+    const int sx = o.X + (area.left - device.left), sy = o.Y + (area.top - device.top);
+    const RowBlender blendRow(constantAlpha);
+    GdiFlush();
+    for (int y = area.top; y < area.bottom; ++y)
+        blendRow(Row(source, sy + (y - area.top)) + 4 * sx, t.Row(y) + 3 * area.left,
+                 area.right - area.left);
+    return true;
+}
+
 } // namespace
 
 void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
@@ -41,27 +154,11 @@ void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const T
         dest->SetPixelFormat(pf24bit);
     if (!HasAlpha(source))
         return;
-    // k rounded to a double once, as blend::Channel takes it.
-    volatile double rounded = constantAlpha / 255.0;
-    const double k = rounded;
-    const unsigned c = constantAlpha;
+    const RowBlender blendRow(constantAlpha);
     const Inside in = InsideOf(rect, dest, source, origin);
-    for (int i = in.i0; i < in.i1; ++i) {
-        const uint8_t* s = Row(source, origin.Y + i) + 4 * (origin.X + in.j0);
-        uint8_t* d = Row(dest, rect.Top + i) + 3 * (rect.Left + in.j0);
-        for (int j = in.j0; j < in.j1; ++j, s += 4, d += 3) {
-            const unsigned a = s[3];
-            if (a == 0)
-                continue; // s * 0 + d * 1: the destination as it is
-            if (a == 255 && c == 255) {
-                d[0] = s[0], d[1] = s[1], d[2] = s[2];
-                continue;
-            }
-            const unsigned sa = c * a, da = 255 * (255 - a);
-            for (int ch = 0; ch < 3; ++ch)
-                d[ch] = blend::ExactChannel(s[ch], d[ch], sa, da, k, uint8_t(a));
-        }
-    }
+    for (int i = in.i0; i < in.i1; ++i)
+        blendRow(Row(source, origin.Y + i) + 4 * (origin.X + in.j0),
+                 Row(dest, rect.Top + i) + 3 * (rect.Left + in.j0), in.j1 - in.j0);
 }
 
 void AlphaBlendFull(TBitmap* dest, TBitmap* source, uint8_t constantAlpha) {
@@ -109,6 +206,8 @@ void AlphaBlendClipped(TBitmap* dest, const TRect& rect, TBitmap* source, const 
 
 void AlphaBlendToCanvas(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin,
                         uint8_t constantAlpha) {
+    if (BlendIntoDibSection(canvas, rect, source, origin, constantAlpha))
+        return;
     auto work = std::make_unique<TBitmap>();
     work->SetPixelFormat(pf24bit);
     CopyCanvasToBitmap(canvas, work.get(), rect);

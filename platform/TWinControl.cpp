@@ -293,9 +293,25 @@ void TWinControl::WMPaint(TMessage& Message) {
     } end{hwnd_, &ps};
     TRect client = ClientRect();
     if (doubleBuffered_ && client.Width() > 0 && client.Height() > 0) {
-        // Everything into a memory bitmap, then one copy to the screen.
+        // Everything into a memory bitmap, then one copy to the screen. A 24-bit DIB section,
+        // whose pixels a blend can take in place (AlphaBlendToCanvas).
         UniqueMemoryDC mem(CreateCompatibleDC(dc));
-        UniqueBitmap bmp(CreateCompatibleBitmap(dc, client.Width(), client.Height()));
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER),
+                        client.Width(),
+                        client.Height(),
+                        1,
+                        24,
+                        BI_RGB,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0};
+        void* bits = nullptr;
+        UniqueBitmap bmp(CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!bmp)
+            bmp.reset(CreateCompatibleBitmap(dc, client.Width(), client.Height()));
         HGDIOBJ old = SelectObject(mem.get(), bmp.get());
         struct Deselect {
             HDC d;

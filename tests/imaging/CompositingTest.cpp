@@ -376,3 +376,74 @@ TEST(UnclippedHelpers, RectanglesReachingOutsideTouchOnlyThePicturesInside) {
         }
     }
 }
+
+// A canvas on a 24-bit picture is blended in place; one on a 32-bit picture through the copy
+// out and back. With the same pixels, origin shift and clipping, both end with the same colours:
+// inside the clip and where the source reaches, blended; everywhere else as they were.
+TEST(CanvasCopies, BlendInPlaceGivesWhatTheCopyOutAndBackGives) {
+    struct Case {
+        const char* name;
+        TRect rect;
+        TPoint origin;
+        POINT shift;   // viewport origin
+        RECT clip;     // logical, applied with IntersectClipRect; empty: none
+        bool twoRects; // a clip of two rectangles
+        uint8_t c;
+    };
+    const Case cases[] = {
+        {"inside", {2, 3, 14, 11}, {0, 0}, {0, 0}, {}, false, 255},
+        {"constant alpha", {2, 3, 14, 11}, {1, 2}, {0, 0}, {}, false, 128},
+        {"past the picture's edge", {10, 8, 30, 20}, {0, 0}, {0, 0}, {}, false, 255},
+        {"above and left of it", {-4, -3, 6, 5}, {0, 0}, {0, 0}, {}, false, 255},
+        {"negative origin", {1, 1, 12, 12}, {-3, -2}, {0, 0}, {}, false, 255},
+        {"origin past the source", {1, 1, 8, 8}, {40, 0}, {0, 0}, {}, false, 255},
+        {"shifted origin", {0, 0, 10, 9}, {0, 0}, {5, 4}, {}, false, 255},
+        {"clipped", {0, 0, 16, 12}, {0, 0}, {0, 0}, {3, 2, 9, 7}, false, 255},
+        {"shifted and clipped", {0, 0, 16, 12}, {2, 1}, {4, 3}, {1, 1, 8, 6}, false, 200},
+        {"clip of two rectangles", {0, 0, 16, 12}, {0, 0}, {0, 0}, {2, 2, 12, 10}, true, 255},
+        {"empty rectangle", {5, 5, 5, 9}, {0, 0}, {0, 0}, {}, false, 255},
+    };
+    TBitmap source;
+    Fill32(source, 13, 11, {0, 0, 0, 0});
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 13; ++x) {
+            uint8_t* p = Px(source, x, y);
+            p[0] = uint8_t(20 * x), p[1] = uint8_t(255 - 9 * y), p[2] = uint8_t(7 * x * y);
+            p[3] = uint8_t((x * 37 + y * 91) % 256);
+        }
+    for (const Case& c : cases) {
+        TBitmap inPlace, copied;
+        Fill24(inPlace, 18, 14, 0, 0, 0);
+        Fill32(copied, 18, 14, {0, 0, 0, 0});
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 18; ++x)
+                for (TBitmap* b : {&inPlace, &copied}) {
+                    uint8_t* p = Px(*b, x, y);
+                    p[0] = uint8_t(x * 13), p[1] = uint8_t(y * 17), p[2] = uint8_t(x ^ y);
+                }
+        for (TBitmap* b : {&inPlace, &copied}) {
+            HDC dc = b->Canvas()->Handle();
+            SetViewportOrgEx(dc, c.shift.x, c.shift.y, nullptr);
+            if (c.clip.right > c.clip.left)
+                IntersectClipRect(dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+            if (c.twoRects)
+                ExcludeClipRect(dc, 5, 4, 8, 7);
+            AlphaBlendToCanvas(b->Canvas(), c.rect, &source, c.origin, c.c);
+            SetViewportOrgEx(dc, 0, 0, nullptr);
+            SelectClipRgn(dc, nullptr);
+        }
+        ASSERT_EQ(inPlace.PixelFormat(), pf24bit) << c.name;
+        int differ = 0, changed = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 18; ++x) {
+                const uint8_t* a = Px(inPlace, x, y);
+                const uint8_t* b = Px(copied, x, y);
+                differ += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+                changed +=
+                    a[0] != uint8_t(x * 13) || a[1] != uint8_t(y * 17) || a[2] != uint8_t(x ^ y);
+            }
+        EXPECT_EQ(differ, 0) << c.name;
+        const bool blendsSomething = c.rect.Width() > 0 && c.origin.X < 13;
+        EXPECT_EQ(changed > 0, blendsSomething) << c.name;
+    }
+}
