@@ -145,7 +145,7 @@ int main() {
     // own figures (each round runs every configuration once, close together) printed with it.
     const int rounds = 15;
     int failed = 0;
-    std::vector<double> roundRatio, roundPer, roundFixed;
+    std::vector<double> roundRatio, roundPer, roundFixed, roundFixedOver;
     for (int r = 0; r < rounds; ++r) {
         double got[n];
         bool whole = true;
@@ -167,6 +167,8 @@ int main() {
         roundRatio.push_back((got[1] - 2 * PauseMs) / got[3]);
         roundPer.push_back(per - got[4]);
         roundFixed.push_back(got[0] - per);
+        const double nsisPer = (got[3] - got[2]) / 2;
+        roundFixedOver.push_back((got[0] - per) - (got[2] - nsisPer));
     }
     const double ours1 = Median(configs[0].ms, -1.0), ours3 = Median(configs[1].ms, -1.0);
     const double nsis1 = Median(configs[2].ms, -1.0), nsis3 = Median(configs[3].ms, -1.0);
@@ -185,12 +187,16 @@ int main() {
     std::printf("bench silent per-package ours %.1f ms, nsis %.1f ms beyond the setup's own %.1f "
                 "ms; fixed part ours %.1f ms, nsis %.1f ms; failed runs %d\n",
                 oursPer - setup, nsisPer - setup, setup, ours1 - oursPer, nsis1 - nsisPer, failed);
-    // The middle half of the rounds' own figures: how far one run of this bench may be trusted.
-    std::printf("bench silent spread over %zu whole rounds (quartiles): ratio %.2f-%.2f, ours "
-                "per-package %.1f-%.1f ms, ours fixed part %.1f-%.1f ms\n",
-                roundRatio.size(), Quantile(roundRatio, 0.25), Quantile(roundRatio, 0.75),
-                Quantile(roundPer, 0.25), Quantile(roundPer, 0.75), Quantile(roundFixed, 0.25),
-                Quantile(roundFixed, 0.75));
+    // Each round's own figures (its runs close together, so the machine's drift between rounds
+    // cancels): their median, and their middle half, how far one run of this bench may be trusted.
+    auto spread = [](const std::vector<double>& v, const char* format) {
+        std::printf(format, Quantile(v, 0.5), Quantile(v, 0.25), Quantile(v, 0.75));
+    };
+    std::printf("bench silent by round (median [quartiles] of %zu rounds): ", roundRatio.size());
+    spread(roundRatio, "ratio %.2f [%.2f-%.2f], ");
+    spread(roundPer, "ours per-package %.1f [%.1f-%.1f] ms, ");
+    spread(roundFixed, "ours fixed part %.1f [%.1f-%.1f] ms, ");
+    spread(roundFixedOver, "its excess over nsis's %.1f [%.1f-%.1f] ms\n");
     std::fflush(stdout);
     return 0;
 }
