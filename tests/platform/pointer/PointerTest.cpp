@@ -204,10 +204,13 @@ TEST(Pointer, ClicksGoToTheTopmostWindowlessControl) {
         EXPECT_EQ(clicks, 1) << c.x << "," << c.y;
     }
 
-    // Pressed on b and released over a: b keeps the mouse, nobody clicks.
+    // Pressed on b and released over a: b keeps the mouse, nobody clicks. The move waits for
+    // the press to arrive: on a busy machine Wine may otherwise stamp a press that has not yet
+    // been read with the place of the move after it.
     gLog.clear();
     MoveTo(FX + 150, FY + 150);
     Xdo(L"mousedown 1");
+    EXPECT_TRUE(PumpUntil([] { return Logged("b down"); })) << "the press";
     MoveTo(FX + 20, FY + 20);
     Xdo(L"mouseup 1");
     EXPECT_TRUE(PumpUntil([] { return Logged("b up"); }));
