@@ -478,7 +478,7 @@ void Check::CheckLanguages() {
                 continue;
             std::wstring name = fd.cFileName;
             Catalogue catalogue;
-            if (!catalogue.LoadFile(lang + name))
+            if (!catalogue.LoadFile((lang + name).c_str()))
                 Report(L"language-catalogue-bad", L"LangFiles\\" + name,
                        L"does not load as a compiled catalogue: that language shows English");
             tags.push_back(name.substr(0, name.size() - 3));
@@ -488,7 +488,7 @@ void Check::CheckLanguages() {
     if (FileExists(setting)) {
         CheckEncoding(setting, L"LangFiles\\Language.ini");
         std::wstring value = ReadIniText(setting, L"Language", L"Name");
-        std::wstring tag = NormalizeTag(value);
+        const std::wstring tag(NormalizeTag(value).view());
         if (!value.empty() && tag != L"en" &&
             std::none_of(tags.begin(), tags.end(), [&](const std::wstring& t) {
                 return CompareStringOrdinal(t.c_str(), -1, tag.c_str(), -1, TRUE) == CSTR_EQUAL;

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 #include "platform/Handles.h"
-#include <cstdint>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -16,7 +18,7 @@ uint32_t Swap(uint32_t v) {
 
 class Reader {
 public:
-    Reader(const std::string& data, bool swapped) : data_(data), swapped_(swapped) {}
+    Reader(std::string_view data, bool swapped) : data_(data), swapped_(swapped) {}
 
     bool Word(uint64_t offset, uint32_t& out) const {
         if (offset + 4 > data_.size())
@@ -29,45 +31,56 @@ public:
     }
 
     // Entry i of a string table: (length, offset); the string must end in a null inside the data.
-    bool String(uint32_t table, uint32_t i, std::string& out) const {
-        uint32_t length = 0, offset = 0;
+    bool String(uint32_t table, uint32_t i, uint32_t& offset, uint32_t& length) const {
         uint64_t at = static_cast<uint64_t>(table) + 8ull * i;
         if (!Word(at, length) || !Word(at + 4, offset))
             return false;
-        if (static_cast<uint64_t>(offset) + length + 1 > data_.size() ||
-            data_[offset + length] != 0)
-            return false;
-        out.assign(data_, offset, length);
-        return true;
+        return static_cast<uint64_t>(offset) + length + 1 <= data_.size() &&
+               data_[offset + length] == 0;
     }
 
 private:
-    const std::string& data_;
+    std::string_view data_;
     bool swapped_;
 };
 
 } // namespace
 
-bool Catalogue::LoadFile(const std::wstring& path) {
-    entries_.clear();
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+Catalogue::~Catalogue() {
+    Clear();
+}
+
+void Catalogue::Clear() {
+    std::free(entries_);
+    std::free(data_);
+    entries_ = nullptr;
+    data_ = nullptr;
+    count_ = 0;
+}
+
+bool Catalogue::LoadFile(const wchar_t* path) {
+    Clear();
+    UniqueFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxFileSize)
         return false;
-    std::string data(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD got = 0;
-    if (!data.empty() &&
-        (!ReadFile(file.get(), &data[0], static_cast<DWORD>(data.size()), &got, nullptr) ||
-         got != data.size()))
+    const DWORD bytes = static_cast<DWORD>(size.QuadPart);
+    char* data = static_cast<char*>(std::malloc(bytes ? bytes : 1));
+    if (!data)
         return false;
-    return Parse(data);
+    DWORD got = 0;
+    const bool read =
+        bytes == 0 || (ReadFile(file.get(), data, bytes, &got, nullptr) && got == bytes);
+    const bool parsed = read && Parse(std::string_view(data, bytes));
+    std::free(data);
+    return parsed;
 }
 
-bool Catalogue::Parse(const std::string& data) {
-    entries_.clear();
+bool Catalogue::Parse(std::string_view data) {
+    Clear();
     uint32_t magic = 0;
     if (!Reader(data, false).Word(0, magic) || (magic != kMagic && magic != kMagicSwapped))
         return false;
@@ -78,22 +91,50 @@ bool Catalogue::Parse(const std::string& data) {
         return false;
     if ((revision >> 16) > 1 || count > data.size() / 16)
         return false;
-    std::map<std::string, std::string> entries;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string source, translation;
-        if (!r.String(originals, i, source) || !r.String(translations, i, translation))
-            return false;
-        // Plural forms are separated by nulls: the singular is the first.
-        translation.resize(translation.find('\0') == std::string::npos ? translation.size()
-                                                                       : translation.find('\0'));
-        if (!source.empty() && !translation.empty())
-            entries[source] = translation;
+    char* copy = static_cast<char*>(std::malloc(data.size()));
+    Entry* entries = static_cast<Entry*>(std::malloc(sizeof(Entry) * (count ? count : 1)));
+    if (!copy || !entries) {
+        std::free(copy);
+        std::free(entries);
+        return false;
     }
-    entries_.swap(entries);
+    std::memcpy(copy, data.data(), data.size());
+    size_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        Entry e{};
+        if (!r.String(originals, i, e.source, e.sourceLength) ||
+            !r.String(translations, i, e.translation, e.translationLength)) {
+            std::free(copy);
+            std::free(entries);
+            return false;
+        }
+        // Plural forms are separated by nulls: the singular is the first.
+        e.translationLength =
+            static_cast<uint32_t>(strnlen(copy + e.translation, e.translationLength));
+        e.order = i;
+        if (e.sourceLength > 0 && e.translationLength > 0)
+            entries[kept++] = e;
+    }
+    data_ = copy;
+    entries_ = entries;
+    count_ = kept;
+    // Sorted by source text; of equal ones the last in the file counts.
+    std::sort(entries_, entries_ + count_, [this](const Entry& a, const Entry& b) {
+        const int c = SourceOf(a).compare(SourceOf(b));
+        return c != 0 ? c < 0 : a.order < b.order;
+    });
     return true;
 }
 
-const std::string* Catalogue::Find(const std::string& text) const {
-    auto it = entries_.find(text);
-    return it == entries_.end() ? nullptr : &it->second;
+std::string_view Catalogue::Find(std::string_view text) const {
+    // The first entry past every one whose source is text or before it; the one before is the
+    // last of the equal ones.
+    const Entry* begin = entries_;
+    const Entry* end = entries_ + count_;
+    const Entry* after = std::upper_bound(
+        begin, end, text, [this](std::string_view t, const Entry& e) { return t < SourceOf(e); });
+    if (after == begin || SourceOf(after[-1]) != text)
+        return std::string_view();
+    const Entry& e = after[-1];
+    return std::string_view(data_ + e.translation, e.translationLength);
 }
