@@ -34,7 +34,8 @@ Inside InsideOf(const TRect& rect, TBitmap* dest, TBitmap* source, const TPoint&
     return in;
 }
 
-// n pixels of a 32-bit source row over a 24-bit destination row.
+// n pixels of a 32-bit source row over a destination row of D bytes a pixel (3 or 4; the
+// fourth byte is left alone).
 class RowBlender {
 public:
     explicit RowBlender(uint8_t constantAlpha) : c_(constantAlpha) {
@@ -42,8 +43,8 @@ public:
         volatile double rounded = constantAlpha / 255.0;
         k_ = rounded;
     }
-    void operator()(const uint8_t* s, uint8_t* d, int n) const {
-        for (int j = 0; j < n; ++j, s += 4, d += 3) {
+    template <int D> void Blend(const uint8_t* s, uint8_t* d, int n) const {
+        for (int j = 0; j < n; ++j, s += 4, d += D) {
             const unsigned a = s[3];
             if (a == 0)
                 continue; // s * 0 + d * 1: the destination as it is
@@ -62,12 +63,44 @@ private:
     double k_;
 };
 
-// The 24-bit DIB section a canvas draws into, with the device shift of its logical
+// What a copy from a 24-bit picture leaves in the fourth byte of a 32-bit one: kKept when the
+// byte stays as it was, else the value written; kUnknown when neither.
+constexpr int kKept = -1, kUnknown = -2;
+int FourthByteAfterCopy() {
+    static const int value = [] {
+        auto probe = [](uint8_t before) -> int {
+            BITMAPINFO bi{};
+            bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+            void* from = nullptr;
+            void* to = nullptr;
+            UniqueBitmap src(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &from, nullptr, 0));
+            bi.bmiHeader.biBitCount = 32;
+            UniqueBitmap dst(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &to, nullptr, 0));
+            UniqueMemoryDC a(CreateCompatibleDC(nullptr)), b(CreateCompatibleDC(nullptr));
+            if (!src || !dst || !from || !to || !a || !b)
+                return kUnknown;
+            static_cast<uint8_t*>(from)[0] = 10;
+            static_cast<uint8_t*>(to)[3] = before;
+            SelectedObject inA(a.get(), src.get()), inB(b.get(), dst.get());
+            if (!StretchBlt(b.get(), 0, 0, 1, 1, a.get(), 0, 0, 1, 1, SRCCOPY))
+                return kUnknown;
+            GdiFlush();
+            return static_cast<uint8_t*>(to)[3];
+        };
+        const int first = probe(0x5A), second = probe(0xA5);
+        if (first == 0x5A && second == 0xA5)
+            return kKept;
+        return first == second ? first : kUnknown;
+    }();
+    return value;
+}
+
+// The 24- or 32-bit DIB section a canvas draws into, with the device shift of its logical
 // coordinates and its clip rectangle (device units, inside the bitmap); false when the canvas
 // draws elsewhere or maps or clips otherwise.
 struct DibTarget {
     uint8_t* bits = nullptr;
-    int stride = 0, width = 0, height = 0;
+    int stride = 0, width = 0, height = 0, bytes = 3;
     bool bottomUp = true;
     POINT shift{0, 0};
     RECT clip{0, 0, 0, 0};
@@ -78,7 +111,10 @@ bool FindDibTarget(HDC dc, DibTarget& t) {
     DIBSECTION ds{};
     HGDIOBJ bmp = GetCurrentObject(dc, OBJ_BITMAP);
     if (!bmp || GetObjectW(bmp, sizeof(ds), &ds) != int(sizeof(ds)) || !ds.dsBm.bmBits ||
-        ds.dsBm.bmBitsPixel != 24 || ds.dsBmih.biCompression != BI_RGB)
+        ds.dsBmih.biCompression != BI_RGB)
+        return false;
+    if (ds.dsBm.bmBitsPixel != 24 &&
+        (ds.dsBm.bmBitsPixel != 32 || FourthByteAfterCopy() == kUnknown))
         return false;
     if (GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) != GM_COMPATIBLE)
         return false;
@@ -89,6 +125,7 @@ bool FindDibTarget(HDC dc, DibTarget& t) {
     t.stride = ds.dsBm.bmWidthBytes;
     t.width = ds.dsBm.bmWidth;
     t.height = ds.dsBm.bmHeight;
+    t.bytes = ds.dsBm.bmBitsPixel / 8;
     t.bottomUp = ds.dsBmih.biHeight > 0;
     t.clip = RECT{0, 0, t.width, t.height};
     const int clipped = GetClipRgn(dc, region.get());
@@ -108,14 +145,28 @@ bool FindDibTarget(HDC dc, DibTarget& t) {
     return true;
 }
 
-// AlphaBlendToCanvas on the canvas's own pixels: those under rect inside the clip take the
-// blend the copy out and back would have given them; the others stay.
+// AlphaBlendToCanvas on the canvas's own pixels: those under rect inside the clip end as the
+// copy out into a 24-bit picture, the blend and the copy back would have left them (on a
+// 32-bit picture the copy back also sets their fourth byte); the others stay.
 bool BlendIntoDibSection(TCanvas* canvas, const TRect& rect, TBitmap* source, const TPoint& origin,
                          uint8_t constantAlpha) {
     DibTarget t;
     if (!FindDibTarget(canvas->Handle(), t))
         return false;
     canvas->SetCopyMode(SRCCOPY); // as the copies out and back leave it
+    GdiFlush();
+    RECT whole{rect.Left + t.shift.x, rect.Top + t.shift.y, rect.Right + t.shift.x,
+               rect.Bottom + t.shift.y};
+    RECT copied;
+    if (!IntersectRect(&copied, &whole, &t.clip))
+        return true;
+    const int fourth = t.bytes == 4 ? FourthByteAfterCopy() : kKept;
+    if (fourth != kKept)
+        for (int y = copied.top; y < copied.bottom; ++y) {
+            uint8_t* p = t.Row(y) + 4 * copied.left;
+            for (int x = copied.left; x < copied.right; ++x, p += 4)
+                p[3] = uint8_t(fourth);
+        }
     if (!HasAlpha(source))
         return true;
     // Which of rect's pixels have a source pixel: those ClipBlendRect leaves of the work copy.
@@ -131,18 +182,20 @@ bool BlendIntoDibSection(TCanvas* canvas, const TRect& rect, TBitmap* source, co
     }
     r.Right = std::min(r.Right, r.Left + std::max(0, source->Width() - o.X));
     r.Bottom = std::min(r.Bottom, r.Top + std::max(0, source->Height() - o.Y));
-    // In device pixels, inside the clip.
-    RECT device{rect.Left + t.shift.x + r.Left, rect.Top + t.shift.y + r.Top,
-                rect.Left + t.shift.x + r.Right, rect.Top + t.shift.y + r.Bottom};
+    RECT device{whole.left + r.Left, whole.top + r.Top, whole.left + r.Right, whole.top + r.Bottom};
     RECT area;
-    if (!IntersectRect(&area, &device, &t.clip))
+    if (!IntersectRect(&area, &device, &copied))
         return true;
     const int sx = o.X + (area.left - device.left), sy = o.Y + (area.top - device.top);
-    const RowBlender blendRow(constantAlpha);
-    GdiFlush();
-    for (int y = area.top; y < area.bottom; ++y)
-        blendRow(Row(source, sy + (y - area.top)) + 4 * sx, t.Row(y) + 3 * area.left,
-                 area.right - area.left);
+    const RowBlender blender(constantAlpha);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint8_t* s = Row(source, sy + (y - area.top)) + 4 * sx;
+        uint8_t* d = t.Row(y) + t.bytes * area.left;
+        if (t.bytes == 4)
+            blender.Blend<4>(s, d, area.right - area.left);
+        else
+            blender.Blend<3>(s, d, area.right - area.left);
+    }
     return true;
 }
 
@@ -154,11 +207,11 @@ void AlphaBlendBitmap(TBitmap* dest, const TRect& rect, TBitmap* source, const T
         dest->SetPixelFormat(pf24bit);
     if (!HasAlpha(source))
         return;
-    const RowBlender blendRow(constantAlpha);
+    const RowBlender blender(constantAlpha);
     const Inside in = InsideOf(rect, dest, source, origin);
     for (int i = in.i0; i < in.i1; ++i)
-        blendRow(Row(source, origin.Y + i) + 4 * (origin.X + in.j0),
-                 Row(dest, rect.Top + i) + 3 * (rect.Left + in.j0), in.j1 - in.j0);
+        blender.Blend<3>(Row(source, origin.Y + i) + 4 * (origin.X + in.j0),
+                         Row(dest, rect.Top + i) + 3 * (rect.Left + in.j0), in.j1 - in.j0);
 }
 
 void AlphaBlendFull(TBitmap* dest, TBitmap* source, uint8_t constantAlpha) {

@@ -293,21 +293,16 @@ void TWinControl::WMPaint(TMessage& Message) {
     } end{hwnd_, &ps};
     TRect client = ClientRect();
     if (doubleBuffered_ && client.Width() > 0 && client.Height() > 0) {
-        // Everything into a memory bitmap, then one copy to the screen. A 24-bit DIB section,
-        // whose pixels a blend can take in place (AlphaBlendToCanvas).
+        // Everything into a memory bitmap, then one copy to the screen. A DIB section in the
+        // screen's 32 bits, whose pixels a blend can take in place (AlphaBlendToCanvas).
         UniqueMemoryDC mem(CreateCompatibleDC(dc));
         BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER),
-                        client.Width(),
-                        client.Height(),
-                        1,
-                        24,
-                        BI_RGB,
-                        0,
-                        0,
-                        0,
-                        0,
-                        0};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = client.Width();
+        bi.bmiHeader.biHeight = client.Height();
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         UniqueBitmap bmp(CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!bmp)

@@ -377,9 +377,10 @@ TEST(UnclippedHelpers, RectanglesReachingOutsideTouchOnlyThePicturesInside) {
     }
 }
 
-// A canvas on a 24-bit picture is blended in place; one on a 32-bit picture through the copy
-// out and back. With the same pixels, origin shift and clipping, both end with the same colours:
-// inside the clip and where the source reaches, blended; everywhere else as they were.
+// A canvas on a 24- or 32-bit picture is blended in place. With the same pixels, origin shift
+// and clipping, every byte ends as the copy out into a 24-bit picture, the blend and the copy
+// back leave it: inside the clip and where the source reaches, blended; the fourth byte of a
+// 32-bit picture as the copy back sets it under the whole rectangle; everywhere else as it was.
 TEST(CanvasCopies, BlendInPlaceGivesWhatTheCopyOutAndBackGives) {
     struct Case {
         const char* name;
@@ -389,61 +390,83 @@ TEST(CanvasCopies, BlendInPlaceGivesWhatTheCopyOutAndBackGives) {
         RECT clip;     // logical, applied with IntersectClipRect; empty: none
         bool twoRects; // a clip of two rectangles
         uint8_t c;
+        bool opaqueSource; // a 24-bit source, which blends nothing
     };
     const Case cases[] = {
-        {"inside", {2, 3, 14, 11}, {0, 0}, {0, 0}, {}, false, 255},
-        {"constant alpha", {2, 3, 14, 11}, {1, 2}, {0, 0}, {}, false, 128},
-        {"past the picture's edge", {10, 8, 30, 20}, {0, 0}, {0, 0}, {}, false, 255},
-        {"above and left of it", {-4, -3, 6, 5}, {0, 0}, {0, 0}, {}, false, 255},
-        {"negative origin", {1, 1, 12, 12}, {-3, -2}, {0, 0}, {}, false, 255},
-        {"origin past the source", {1, 1, 8, 8}, {40, 0}, {0, 0}, {}, false, 255},
-        {"shifted origin", {0, 0, 10, 9}, {0, 0}, {5, 4}, {}, false, 255},
-        {"clipped", {0, 0, 16, 12}, {0, 0}, {0, 0}, {3, 2, 9, 7}, false, 255},
-        {"shifted and clipped", {0, 0, 16, 12}, {2, 1}, {4, 3}, {1, 1, 8, 6}, false, 200},
-        {"clip of two rectangles", {0, 0, 16, 12}, {0, 0}, {0, 0}, {2, 2, 12, 10}, true, 255},
-        {"empty rectangle", {5, 5, 5, 9}, {0, 0}, {0, 0}, {}, false, 255},
+        {"inside", {2, 3, 14, 11}, {0, 0}, {0, 0}, {}, false, 255, false},
+        {"constant alpha", {2, 3, 14, 11}, {1, 2}, {0, 0}, {}, false, 128, false},
+        {"past the picture's edge", {10, 8, 30, 20}, {0, 0}, {0, 0}, {}, false, 255, false},
+        {"above and left of it", {-4, -3, 6, 5}, {0, 0}, {0, 0}, {}, false, 255, false},
+        {"negative origin", {1, 1, 12, 12}, {-3, -2}, {0, 0}, {}, false, 255, false},
+        {"origin past the source", {1, 1, 8, 8}, {40, 0}, {0, 0}, {}, false, 255, false},
+        {"shifted origin", {0, 0, 10, 9}, {0, 0}, {5, 4}, {}, false, 255, false},
+        {"clipped", {0, 0, 16, 12}, {0, 0}, {0, 0}, {3, 2, 9, 7}, false, 255, false},
+        {"shifted and clipped", {0, 0, 16, 12}, {2, 1}, {4, 3}, {1, 1, 8, 6}, false, 200, false},
+        {"clip of two rectangles",
+         {0, 0, 16, 12},
+         {0, 0},
+         {0, 0},
+         {2, 2, 12, 10},
+         true,
+         255,
+         false},
+        {"empty rectangle", {5, 5, 5, 9}, {0, 0}, {0, 0}, {}, false, 255, false},
+        {"source without alpha", {2, 3, 14, 11}, {0, 0}, {0, 0}, {}, false, 255, true},
     };
-    TBitmap source;
-    Fill32(source, 13, 11, {0, 0, 0, 0});
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 13; ++x) {
-            uint8_t* p = Px(source, x, y);
-            p[0] = uint8_t(20 * x), p[1] = uint8_t(255 - 9 * y), p[2] = uint8_t(7 * x * y);
-            p[3] = uint8_t((x * 37 + y * 91) % 256);
-        }
-    for (const Case& c : cases) {
-        TBitmap inPlace, copied;
-        Fill24(inPlace, 18, 14, 0, 0, 0);
-        Fill32(copied, 18, 14, {0, 0, 0, 0});
-        for (int y = 0; y < 14; ++y)
-            for (int x = 0; x < 18; ++x)
-                for (TBitmap* b : {&inPlace, &copied}) {
-                    uint8_t* p = Px(*b, x, y);
-                    p[0] = uint8_t(x * 13), p[1] = uint8_t(y * 17), p[2] = uint8_t(x ^ y);
+    for (const Case& c : cases)
+        for (TPixelFormat format : {pf24bit, pf32bit}) {
+            const int size = format == pf24bit ? 3 : 4;
+            TBitmap source;
+            Fill32(source, 13, 11, {0, 0, 0, 0});
+            for (int y = 0; y < 11; ++y)
+                for (int x = 0; x < 13; ++x) {
+                    uint8_t* p = Px(source, x, y);
+                    p[0] = uint8_t(20 * x), p[1] = uint8_t(255 - 9 * y), p[2] = uint8_t(7 * x * y);
+                    p[3] = uint8_t((x * 37 + y * 91) % 256);
                 }
-        for (TBitmap* b : {&inPlace, &copied}) {
-            HDC dc = b->Canvas()->Handle();
-            SetViewportOrgEx(dc, c.shift.x, c.shift.y, nullptr);
-            if (c.clip.right > c.clip.left)
-                IntersectClipRect(dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
-            if (c.twoRects)
-                ExcludeClipRect(dc, 5, 4, 8, 7);
-            AlphaBlendToCanvas(b->Canvas(), c.rect, &source, c.origin, c.c);
-            SetViewportOrgEx(dc, 0, 0, nullptr);
-            SelectClipRgn(dc, nullptr);
-        }
-        ASSERT_EQ(inPlace.PixelFormat(), pf24bit) << c.name;
-        int differ = 0, changed = 0;
-        for (int y = 0; y < 14; ++y)
-            for (int x = 0; x < 18; ++x) {
-                const uint8_t* a = Px(inPlace, x, y);
-                const uint8_t* b = Px(copied, x, y);
-                differ += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-                changed +=
-                    a[0] != uint8_t(x * 13) || a[1] != uint8_t(y * 17) || a[2] != uint8_t(x ^ y);
+            if (c.opaqueSource)
+                source.SetPixelFormat(pf24bit);
+            TBitmap inPlace, copied;
+            for (TBitmap* b : {&inPlace, &copied}) {
+                b->SetPixelFormat(format);
+                b->SetSize(18, 14);
+                for (int y = 0; y < 14; ++y) {
+                    uint8_t* p = static_cast<uint8_t*>(b->ScanLine(y));
+                    for (int x = 0; x < 18; ++x, p += size) {
+                        p[0] = uint8_t(x * 13), p[1] = uint8_t(y * 17), p[2] = uint8_t(x ^ y);
+                        if (size == 4)
+                            p[3] = uint8_t(x * y + 1);
+                    }
+                }
             }
-        EXPECT_EQ(differ, 0) << c.name;
-        const bool blendsSomething = c.rect.Width() > 0 && c.origin.X < 13;
-        EXPECT_EQ(changed > 0, blendsSomething) << c.name;
-    }
+            auto prepare = [&](TBitmap* b) {
+                HDC dc = b->Canvas()->Handle();
+                SetViewportOrgEx(dc, c.shift.x, c.shift.y, nullptr);
+                if (c.clip.right > c.clip.left)
+                    IntersectClipRect(dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+                if (c.twoRects)
+                    ExcludeClipRect(dc, 5, 4, 8, 7);
+            };
+            prepare(&inPlace);
+            AlphaBlendToCanvas(inPlace.Canvas(), c.rect, &source, c.origin, c.c);
+            prepare(&copied);
+            TBitmap work;
+            CopyCanvasToBitmap(copied.Canvas(), &work, c.rect);
+            AlphaBlendClipped(&work, TRect(0, 0, c.rect.Width(), c.rect.Height()), &source,
+                              c.origin, c.c);
+            CopyBitmapToCanvas(copied.Canvas(), c.rect, &work, TPoint(0, 0));
+            int differ = 0, changed = 0;
+            for (int y = 0; y < 14; ++y) {
+                const uint8_t* a = static_cast<uint8_t*>(inPlace.ScanLine(y));
+                const uint8_t* b = static_cast<uint8_t*>(copied.ScanLine(y));
+                for (int x = 0; x < 18; ++x, a += size, b += size) {
+                    differ += !std::equal(a, a + size, b);
+                    changed += a[0] != uint8_t(x * 13) || a[1] != uint8_t(y * 17) ||
+                               a[2] != uint8_t(x ^ y);
+                }
+            }
+            EXPECT_EQ(differ, 0) << c.name << ", " << size * 8 << " bits";
+            const bool blends = c.rect.Width() > 0 && c.origin.X < 13 && !c.opaqueSource;
+            EXPECT_EQ(changed > 0, blends) << c.name << ", " << size * 8 << " bits";
+        }
 }
