@@ -9,6 +9,7 @@
 #include "app/CloseRunningWindow.h"
 #include "app/TfrmInstallTidepoint.h"
 #include "imaging/SkinPrefetch.h"
+#include "lang/BrMultiLangDll.h"
 #include "setup/SetupHelper.h"
 
 namespace {
@@ -26,6 +27,15 @@ struct Helper {
 
 std::unique_ptr<Helper> helper; // user-interface thread only
 
+// The language library, loaded while the skins decode, so that the window's first texts find
+// it loaded; a failure of its own comes again where the window first translates.
+void LoadLanguageLibrary() {
+    try {
+        BrMultiLangDll::Instance();
+    } catch (...) {
+    }
+}
+
 void Run(Helper* h) {
     // Its steps are the user-interface thread's, taken ahead.
     Log::UiHelperScope ui;
@@ -38,6 +48,9 @@ void Run(Helper* h) {
         closedWell = false;
         h->closed.set_exception(std::current_exception());
     }
+    // The silent course shows no text before the catalogue: nothing is gained there.
+    if (closedWell && h->skinsFirst > 0)
+        LoadLanguageLibrary();
     if (closedWell && (h->skinsFirst == 0 || SkinPrefetch::WaitDecoded(h->skinsFirst))) {
         try {
             SetupHelper::Instance()->InstallDriverService();

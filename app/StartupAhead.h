@@ -1,9 +1,9 @@
 // Start-up steps that need no window, run ahead on one helper thread while the first window is
 // made and the skins decode, in the order FormCreate gives them: the running launcher and its
-// uninstaller closed; then, once every skin the main window loads before the driver-service
-// step has decoded (so that a skin error still ends start-up before it), the driver-service
-// step and the package catalogue. FormCreate waits for each at its own step; without Start it
-// runs them itself.
+// uninstaller closed; the language library loaded when there is a window to show; then, once
+// every skin the main window loads before the driver-service step has decoded (so that a skin
+// error still ends start-up before it), the driver-service step and the package catalogue.
+// FormCreate waits for each at its own step; without Start it runs them itself.
 #pragma once
 #include <cstddef>
 
