@@ -1,15 +1,10 @@
 #include "app/InputMethod.h"
 
-#include <windows.h>
+#include "platform/SystemLibrary.h"
 
 bool DisableThreadInputMethod() {
-    using ImmDisableIMEProc = BOOL(WINAPI*)(DWORD);
-    // The user-interface library has normally loaded it already; otherwise only the system's.
-    HMODULE imm = GetModuleHandleW(L"imm32.dll");
-    if (!imm)
-        imm = LoadLibraryExW(L"imm32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    auto disable = imm ? reinterpret_cast<ImmDisableIMEProc>(
-                             reinterpret_cast<void*>(GetProcAddress(imm, "ImmDisableIME")))
-                       : nullptr;
+    // Kept to the process's end, as the program's other late libraries.
+    static SystemLibrary* imm = new SystemLibrary(L"imm32.dll");
+    auto disable = imm->Function<BOOL(WINAPI*)(DWORD)>("ImmDisableIME");
     return disable && disable(0) != FALSE; // 0: the calling thread
 }

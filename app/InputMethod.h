@@ -2,7 +2,7 @@
 // method, whose window Windows would otherwise make with the thread's first top-level window.
 #pragma once
 
-// Disables the input method for the calling thread (ImmDisableIME, looked up at run time). Has
-// effect only before the thread's first top-level window. False when the system refused or has
-// no input-method support.
+// Disables the input method for the calling thread (ImmDisableIME of the system folder's imm32,
+// looked up at run time). Has effect only before the thread's first top-level window. False when
+// the system refused or has no input-method support.
 bool DisableThreadInputMethod();
