@@ -59,6 +59,13 @@ protected:
     std::unique_ptr<TBitmap> background;
 };
 
+// Counts the clicks of the controls it is handed to.
+struct ClickCounter {
+    int clicks = 0;
+    void Click(TObject*) { ++clicks; }
+    TNotifyEvent Event() { return TNotifyEvent(this, &ClickCounter::Click); }
+};
+
 // Window messages as Windows sends them.
 inline LPARAM At(int x, int y) {
     return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));

@@ -417,12 +417,8 @@ TEST_F(Button, SingleLineCaptionIsAlwaysCentredVertically) {
 
 TEST_F(Button, ClickPassesItsModalResultToTheForm) {
     LoadStates(1);
-    int clicks = 0;
-    struct Counter {
-        int* n;
-        void Click(TObject*) { ++*n; }
-    } counter{&clicks};
-    button->SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    ClickCounter counter;
+    button->SetOnClick(counter.Event());
     for (int result : {1, 7, 0}) {
         form->SetModalResult(99);
         button->SetModalResult(result);
@@ -431,12 +427,12 @@ TEST_F(Button, ClickPassesItsModalResultToTheForm) {
         Send(WM_LBUTTONUP, 0, At(10, 10));
         EXPECT_EQ(form->ModalResult(), result);
     }
-    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(counter.clicks, 3);
     form->SetModalResult(0);
     // Released outside: no click.
     Send(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
     Send(WM_LBUTTONUP, 0, At(300, 10));
-    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(counter.clicks, 3);
 }
 
 namespace {
@@ -468,12 +464,8 @@ struct KeyStep {
 // the characters, key releases and Alt with either do not.
 TEST_F(Button, SpaceAndEnterClickOncePerKeyPress) {
     LoadStates(1);
-    int clicks = 0;
-    struct Counter {
-        int* n;
-        void Click(TObject*) { ++*n; }
-    } counter{&clicks};
-    button->SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    ClickCounter counter;
+    button->SetOnClick(counter.Event());
     button->SetModalResult(4);
     form->SetModalResult(0);
     button->SetFocus();
@@ -512,7 +504,7 @@ TEST_F(Button, SpaceAndEnterClickOncePerKeyPress) {
         } else {
             Send(s.msg, s.key, flags);
         }
-        EXPECT_EQ(clicks, s.clicks) << s.what;
+        EXPECT_EQ(counter.clicks, s.clicks) << s.what;
     }
     EXPECT_EQ(form->ModalResult(), 4) << "a key press passes the modal result like a click";
 }

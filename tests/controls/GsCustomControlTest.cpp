@@ -136,19 +136,15 @@ TEST_F(CustomControl, ActivationKeysSetTheKeyFlagOnce) {
         {"enter up", WM_KEYUP, VK_RETURN, 0, false, 1},
     };
     probe->SetFocus();
-    int clicks = 0;
-    struct Counter {
-        int* n;
-        void Click(TObject*) { ++*n; }
-    } counter{&clicks};
-    probe->SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    ClickCounter counter;
+    probe->SetOnClick(counter.Event());
     for (const Step& s : steps) {
         int before = probe->paints;
         Send(s.msg, s.key, s.flags | 1);
         EXPECT_EQ(probe->KeyPressed(), s.pressed) << s.what;
         EXPECT_EQ(probe->paints - before, s.paints) << s.what;
     }
-    EXPECT_EQ(clicks, 0) << "keys never click the base control";
+    EXPECT_EQ(counter.clicks, 0) << "keys never click the base control";
 }
 
 TEST_F(CustomControl, LosingTheCaptureClearsThePressAndInvalidates) {
@@ -317,12 +313,8 @@ TEST_F(CustomControl, PointerEntersOnceAndLeavesOnce) {
 TEST_F(CustomControl, PointerDragOutAndBackKeepsThePress) {
     using namespace wintest;
     ASSERT_TRUE(PointerReachesForm());
-    int clicks = 0;
-    struct Counter {
-        int* n;
-        void Click(TObject*) { ++*n; }
-    } counter{&clicks};
-    probe->SetOnClick(TNotifyEvent(&counter, &Counter::Click));
+    ClickCounter counter;
+    probe->SetOnClick(counter.Event());
     ASSERT_TRUE(pointer::MoveTo(hwnd, 20, 20));
     ASSERT_TRUE(PumpUntil([&] { return probe->Hovered(); }));
     pointer::Down();
@@ -338,7 +330,7 @@ TEST_F(CustomControl, PointerDragOutAndBackKeepsThePress) {
     EXPECT_TRUE(probe->MousePressed());
     pointer::Up();
     EXPECT_TRUE(PumpUntil([&] { return !probe->MousePressed(); }));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(counter.clicks, 1);
     ASSERT_TRUE(pointer::MoveTo(form->Handle(), 250, 180));
 }
 
