@@ -45,7 +45,8 @@ interactive_prefix() {
     kit=$(copy_kit "$2")
     local sys
     if [ "$KIND" = win64 ]; then sys="$(drive_c)/windows/syswow64"; else sys="$(drive_c)/windows/system32"; fi
-    cp "$TP_BUILD_DIR/tests/e2e/fixtures/shutdown.exe" "$sys/shutdown.exe"
+    # A new file: the prefix's own is a hard link shared with every other throwaway prefix.
+    cp --remove-destination "$TP_BUILD_DIR/tests/e2e/fixtures/shutdown.exe" "$sys/shutdown.exe"
     restart_record="$(drive_c)/tidepoint-shutdown.txt"
 }
 
