@@ -46,6 +46,9 @@ struct CanvasOnDC {
 
 thread_local int gMessageDepth = 0;
 
+// The most a double-buffered paint holds in its memory bitmap at once.
+constexpr int kBufferBandBytes = 256 * 1024;
+
 } // namespace
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
@@ -291,42 +294,54 @@ void TWinControl::WMPaint(TMessage& Message) {
         PAINTSTRUCT* ps;
         ~EndPaintOnExit() { EndPaint(w, ps); }
     } end{hwnd_, &ps};
-    TRect client = ClientRect();
-    if (doubleBuffered_ && client.Width() > 0 && client.Height() > 0) {
-        // Everything into a memory bitmap, then one copy to the screen. A DIB section in the
-        // screen's 32 bits, whose pixels a blend can take in place (AlphaBlendToCanvas).
-        UniqueMemoryDC mem(CreateCompatibleDC(dc));
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = client.Width();
-        bi.bmiHeader.biHeight = client.Height();
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        UniqueBitmap bmp(CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!bmp)
-            bmp.reset(CreateCompatibleBitmap(dc, client.Width(), client.Height()));
-        HGDIOBJ old = SelectObject(mem.get(), bmp.get());
-        struct Deselect {
-            HDC d;
-            HGDIOBJ o;
-            ~Deselect() { SelectObject(d, o); }
-        } deselect{mem.get(), old};
-        IntersectClipRect(mem.get(), ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right,
-                          ps.rcPaint.bottom);
+    const RECT client = ClientRect();
+    if (doubleBuffered_ && client.right > 0 && client.bottom > 0) {
+        RECT area;
+        if (!IntersectRect(&area, &ps.rcPaint, &client))
+            area = RECT{0, 0, 0, 0}; // painted all the same, with nothing to show
+        PaintBuffered(dc, area);
+    } else {
+        PaintHandler(dc);
+    }
+    Message.Result = 0;
+}
+
+void TWinControl::PaintBuffered(HDC DC, const RECT& Area) {
+    // Into a memory bitmap a band of rows at a time, each band then copied to the screen: the
+    // pixels of one buffer of the whole area, in a part of its memory. A DIB section in the
+    // screen's 32 bits, whose pixels a blend can take in place (AlphaBlendToCanvas).
+    const int width = std::max(1, static_cast<int>(Area.right - Area.left));
+    const int height = static_cast<int>(Area.bottom - Area.top);
+    const int rows = std::max(1, std::min(height, kBufferBandBytes / (4 * width)));
+    UniqueMemoryDC mem(CreateCompatibleDC(DC));
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = rows;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap bmp(CreateDIBSection(DC, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bmp)
+        bmp.reset(CreateCompatibleBitmap(DC, width, rows));
+    SelectedObject selected(mem.get(), bmp.get());
+    int top = Area.top;
+    do {
+        const int bottom = std::min(static_cast<int>(Area.bottom), top + rows);
+        // The band's pixels at the buffer's top left, in the control's own coordinates.
+        SetViewportOrgEx(mem.get(), -Area.left, -top, nullptr);
+        SelectClipRgn(mem.get(), nullptr);
+        IntersectClipRect(mem.get(), Area.left, top, Area.right, bottom);
         bufferDC_ = mem.get();
         Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem.get()),
                 reinterpret_cast<LPARAM>(mem.get()));
         bufferDC_ = nullptr;
         PaintHandler(mem.get());
-        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-               ps.rcPaint.bottom - ps.rcPaint.top, mem.get(), ps.rcPaint.left, ps.rcPaint.top,
+        BitBlt(DC, Area.left, top, Area.right - Area.left, bottom - top, mem.get(), Area.left, top,
                SRCCOPY);
-    } else {
-        PaintHandler(dc);
-    }
-    Message.Result = 0;
+        top = bottom;
+    } while (top < Area.bottom);
 }
 
 void TWinControl::WMEraseBkgnd(TMessage& Message) {

@@ -43,7 +43,8 @@ public:
     void SetTabOrder(int Value);
     // Appends the windowed children and their children, each before its own, in Tab order.
     void GetTabOrderList(std::vector<TWinControl*>& List) const;
-    // Paints into a memory bitmap and puts it on screen in one copy (no flicker).
+    // Paints into a memory bitmap and puts it on screen from there (no flicker): a band of
+    // rows at a time when the area is large, a control across bands painted in each, clipped.
     bool DoubleBuffered() const { return doubleBuffered_; }
     void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
 
@@ -104,6 +105,8 @@ private:
     void RemoveControl(TControl* Control);
     void PaintHandler(HDC DC);
     void WMPaint(TMessage& Message);
+    // Erases and paints Area (client coordinates) into memory, band by band, onto DC.
+    void PaintBuffered(HDC DC, const RECT& Area);
     void WMEraseBkgnd(TMessage& Message);
     void SyncBoundsFromWindow();
     void SetCaptureControl(TControl* Control);

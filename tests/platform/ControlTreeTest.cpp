@@ -3,6 +3,7 @@
 #include "tests/platform/WindowTestKit.h"
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 using namespace wintest;
 
@@ -192,6 +193,83 @@ TEST(ControlTree, DoubleBufferedFormPaintsOncePerInvalidationWithoutShowingTheEr
         EXPECT_EQ(PixelOf(form->Handle(), 50, 30), RGB(0, 200, 0));
         delete form;
     }
+}
+
+namespace {
+
+// One colour per row of the form, whatever part of it is painted.
+class RowStripes : public TGraphicControl {
+public:
+    RowStripes(TWinControl* AParent, TRect Bounds) : TGraphicControl(AParent) {
+        SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+        SetParent(AParent);
+    }
+
+protected:
+    void Paint() override {
+        for (int y = 0; y < Height(); ++y) {
+            const int row = Top() + y;
+            Canvas()->Brush()->SetColor(TColor(RGB(row % 256, (row * 7) % 256, 90)));
+            Canvas()->FillRect(TRect(0, y, Width(), y + 1));
+        }
+    }
+};
+
+// The client area's pixels as the window holds them.
+std::vector<COLORREF> ClientPixels(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC screen = GetDC(hwnd);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<COLORREF> pixels(static_cast<const uint32_t*>(bits),
+                                 static_cast<const uint32_t*>(bits) + r.right * r.bottom);
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(hwnd, screen);
+    for (COLORREF& p : pixels) // B, G, R, x in memory
+        p = RGB(GetBValue(p), GetGValue(p), GetRValue(p));
+    return pixels;
+}
+
+} // namespace
+
+// A double-buffered form taller than its memory bitmap holds at once is painted band by band:
+// controls across the bands' edges included, it shows what it shows painted straight on screen.
+TEST(ControlTree, TallDoubleBufferedFormShowsWhatAnUnbufferedOneShows) {
+    std::vector<COLORREF> shown[2];
+    for (bool buffered : {false, true}) {
+        TForm* form = ShownForm(TRect(40, 20, 240, 920), RGB(255, 0, 0));
+        form->SetDoubleBuffered(buffered);
+        new RowStripes(form, TRect(0, 0, 100, 900));
+        new SolidGraphic(form, form, TRect(120, 300, 180, 700), RGB(0, 0, 200));
+        auto* label = new TLabel(form);
+        label->SetParent(form);
+        label->SetTransparent(true);
+        label->Font()->SetName(L"Tahoma");
+        label->Font()->SetHeight(-40);
+        label->Font()->SetColor(clBlack);
+        label->SetCaption(L"IIII");
+        label->SetBounds(110, 310, 0, 0); // across the edge of a band of 327 rows
+        ShowAndPaint(form);
+        form->Invalidate();
+        UpdateWindow(form->Handle());
+        shown[buffered] = ClientPixels(form->Handle());
+        delete form;
+    }
+    ASSERT_EQ(shown[0].size(), 200u * 900u);
+    EXPECT_EQ(shown[0][899 * 200 + 50], RGB(899 % 256, (899 * 7) % 256, 90)) << "the last row";
+    int differ = 0;
+    for (size_t i = 0; i < shown[0].size(); ++i)
+        differ += shown[0][i] != shown[1][i];
+    EXPECT_EQ(differ, 0);
 }
 
 namespace {
