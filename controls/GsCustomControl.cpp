@@ -100,6 +100,16 @@ void GsCustomControl::WndProc(TMessage& Message) {
     case WM_CAPTURECHANGED:
         FMousePressed = false;
         Invalidate();
+        if (FLeaveHeldBack) {
+            // The leave comes now, as the system's would, when the pointer is elsewhere by
+            // now; else tracking reports it when the pointer goes.
+            FLeaveHeldBack = false;
+            POINT p;
+            if (GetCursorPos(&p) && WindowFromPoint(p) != Handle())
+                PostMessageW(Handle(), WM_MOUSELEAVE, 0, 0);
+            else
+                ArmPointerTracking();
+        }
         break;
     case WM_MOUSEHOVER:
         WMMouseHover(Message);
@@ -112,6 +122,12 @@ void GsCustomControl::WndProc(TMessage& Message) {
 }
 
 void GsCustomControl::WMMouseLeave(TMessage&) {
+    // While a press holds the capture the pointer is the control's wherever it goes; some
+    // systems report the leave anyway once their tracking period has passed.
+    if (HandleAllocated() && GetCapture() == Handle()) {
+        FLeaveHeldBack = true;
+        return;
+    }
     FHovered = false;
     PaintNow();
     if (TNotifyEvent e = OnMouseLeave())

@@ -56,5 +56,8 @@ private:
     void PaintNow();
 
     bool FRepeated = false;
+    // A leave report that came while a press held the capture, to be asked for again once the
+    // capture is given back.
+    bool FLeaveHeldBack = false;
     TBitmap* FInputBkgnd = nullptr;
 };

@@ -321,7 +321,9 @@ TEST_F(CustomControl, PointerDragOutAndBackKeepsThePress) {
     ASSERT_TRUE(PumpUntil([&] { return probe->MousePressed(); }));
     ASSERT_TRUE(pointer::MoveTo(form->Handle(), 250, 180));
     ASSERT_TRUE(PumpUntil([&] { return !probe->Hovered(); }));
-    PumpFor(300);
+    // Held outside for longer than the system's hover time (400 ms), after which Wine reports
+    // a leave even to the window holding the capture.
+    PumpFor(1200);
     EXPECT_TRUE(probe->MousePressed());
     EXPECT_EQ(events.leaves, 0);
     ASSERT_TRUE(pointer::MoveTo(hwnd, 30, 20));
@@ -332,6 +334,30 @@ TEST_F(CustomControl, PointerDragOutAndBackKeepsThePress) {
     EXPECT_TRUE(PumpUntil([&] { return !probe->MousePressed(); }));
     EXPECT_EQ(counter.clicks, 1);
     ASSERT_TRUE(pointer::MoveTo(form->Handle(), 250, 180));
+}
+
+// Released outside after a long hold: the leave comes once, after the release.
+TEST_F(CustomControl, PointerReleasedOutsideLeavesOnceAfterTheRelease) {
+    using namespace wintest;
+    ASSERT_TRUE(PointerReachesForm());
+    ClickCounter counter;
+    probe->SetOnClick(counter.Event());
+    ASSERT_TRUE(pointer::MoveTo(hwnd, 20, 20));
+    ASSERT_TRUE(PumpUntil([&] { return probe->Hovered(); }));
+    pointer::Down();
+    ASSERT_TRUE(PumpUntil([&] { return probe->MousePressed(); }));
+    ASSERT_TRUE(pointer::MoveTo(form->Handle(), 250, 180));
+    ASSERT_TRUE(PumpUntil([&] { return !probe->Hovered(); }));
+    PumpFor(1200);
+    EXPECT_EQ(events.leaves, 0) << "no leave while the press holds the pointer";
+    pointer::Up();
+    EXPECT_TRUE(PumpUntil([&] { return !probe->MousePressed(); }));
+    EXPECT_TRUE(PumpUntil([&] { return events.leaves == 1; })) << "the leave after the release";
+    PumpFor(600);
+    EXPECT_EQ(events.leaves, 1);
+    EXPECT_EQ(events.enters, 1);
+    EXPECT_EQ(counter.clicks, 0) << "released outside: no click";
+    EXPECT_FALSE(probe->Hovered());
 }
 
 TEST_F(CustomControl, PointerRestingWithButtonHeldRepeatsOnlyWhenRepeated) {
