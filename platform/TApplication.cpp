@@ -38,8 +38,13 @@ void TApplication::Run() {
     if (afterFirstPaint_) {
         std::function<void()> step = std::move(afterFirstPaint_);
         afterFirstPaint_ = nullptr;
-        if (shown)
+        if (shown) {
             RedrawWindow(mainForm_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            // A look at the input without waiting or taking any: a system that puts painted
+            // pixels on screen only when the thread turns to its messages (Wine) shows the
+            // window now, not after the step.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+        }
         step();
     }
     while (!terminated_)

@@ -451,6 +451,26 @@ TEST(Application, RunAfterTerminateReturnsAtOnceShowingNothing) {
     delete main;
 }
 
+// The step after the first paint finds the window's pixels on the screen itself, not only in
+// the window: what the user sees while the step runs is the painted window.
+TEST(Application, StepAfterTheFirstPaintFindsTheWindowOnTheScreen) {
+    if (Application->MainForm())
+        delete Application->MainForm();
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBorderStyle(bsNone);
+    main->SetBounds(300, 200, 120, 80);
+    main->SetColor(RGB(0, 160, 80));
+    COLORREF seen = 0;
+    Application->SetAfterFirstPaint([&] {
+        seen = ScreenPixel(360, 240);
+        PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+    });
+    Application->Run();
+    EXPECT_EQ(seen, RGB(0, 160, 80));
+    delete main;
+}
+
 TEST(Application, StepAfterTheFirstPaintRunsOnceBeforeAnyMessage) {
     struct Case {
         bool showMainForm;
