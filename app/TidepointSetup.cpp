@@ -16,19 +16,17 @@
 #include "setup/SetupHelper.h"
 
 namespace {
-// The skins of both forms decoded ahead while the window is built, and the steps that need no
+// The main window's skins decoded ahead while the window is built, and the steps that need no
 // window run ahead beside it; both are over once the forms are built, or when start-up ends
-// early.
+// early. The prompt, built after the first paint, decodes its own skins then: held decoded
+// from the start, they would add their pixels to the memory the first paint needs.
 struct StartupWork {
     explicit StartupWork(bool silent) {
         // The silent course shows nothing, so it loads no skin.
-        std::vector<std::wstring> files;
         size_t mainWindow = 0;
         if (!silent) {
-            files = Layout::SkinFiles();
+            const std::vector<std::wstring> files = Layout::SkinFiles();
             mainWindow = files.size();
-            for (std::wstring& f : TfrmWarning::SkinFiles())
-                files.push_back(std::move(f));
             SkinPrefetch::Start(files);
         }
         StartupAhead::Start(mainWindow);
