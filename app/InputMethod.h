@@ -1,5 +1,6 @@
-// The silent course types nothing and shows nothing: its user-interface thread needs no input
-// method, whose window Windows would otherwise make with the thread's first top-level window.
+// Nothing is typed into the installer, silent or not (its windows take only keys that come as
+// plain key messages): its user-interface thread needs no input method, whose window Windows
+// would otherwise make with the thread's first top-level window.
 #pragma once
 
 // Disables the input method for the calling thread (ImmDisableIME of the system folder's imm32,

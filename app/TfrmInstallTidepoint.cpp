@@ -33,11 +33,11 @@ void TfrmInstallTidepoint::FormCreate(TObject*) {
     if (!frmInstallTidepoint)
         frmInstallTidepoint = this;
     const bool silent = SetupHelper::Silent();
-    if (silent) {
+    if (silent)
         Application->SetShowMainForm(false);
-        // Before this thread's first top-level window, which the next line makes.
-        DisableThreadInputMethod();
-    }
+    // Nothing is typed in either course (the keys the windows take come as plain key messages):
+    // before this thread's first top-level window, which the next line makes.
+    DisableThreadInputMethod();
     SetupHelper::SetMainWindow(Handle());
 
     if (!StartupAhead::TakeClosedWindows()) {
