@@ -12,6 +12,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <mutex>
 
 namespace {
 int DoneCount = 0;
@@ -77,30 +78,64 @@ StepResult WriteEntry(const LauncherEntry& e) {
     return result;
 }
 
+// What LauncherEntryUsable read last, taken by the PackageDone call for the same package on the
+// same thread that follows it: the run reads each description file once.
+struct CheckedEntry {
+    std::wstring iniPath;
+    DWORD thread = 0;
+    std::wstring name;
+    bool built = false; // BuildEntry succeeded
+    LauncherEntry entry;
+};
+std::mutex checkedLock;
+CheckedEntry checked;
+
+// The name as read and whether the entry was built, from the check of this package just before,
+// or read now (the entry only when wanted).
+bool NameAndEntry(const wchar_t* IniPath, bool wanted, std::wstring& name, LauncherEntry& entry) {
+    {
+        std::lock_guard<std::mutex> hold(checkedLock);
+        if (checked.thread == GetCurrentThreadId() && checked.iniPath == IniPath) {
+            name = std::move(checked.name);
+            entry = std::move(checked.entry);
+            const bool built = checked.built;
+            checked = CheckedEntry();
+            return built;
+        }
+    }
+    ReadIniValue(IniPath, L"Software", L"name", name);
+    return wanted && name != LauncherPackageName && BuildEntry(IniPath, entry);
+}
+
 } // namespace
 
 void ResetPackageDone() {
     DoneCount = 0;
     NextEntryNumber = 1;
+    std::lock_guard<std::mutex> hold(checkedLock);
+    checked = CheckedEntry();
 }
 
 bool LauncherEntryUsable(const wchar_t* IniPath) {
-    std::wstring name;
-    if (!ReadIniValue(IniPath, L"Software", L"name", name))
-        return false;
-    if (name == LauncherPackageName)
-        return true;
-    LauncherEntry e;
-    return BuildEntry(IniPath, e);
+    CheckedEntry c;
+    c.iniPath = IniPath;
+    c.thread = GetCurrentThreadId();
+    const bool complete = ReadIniValue(IniPath, L"Software", L"name", c.name);
+    // A cut name builds no entry: BuildEntry reads it cut again.
+    c.built = complete && c.name != LauncherPackageName && BuildEntry(IniPath, c.entry);
+    const bool usable = complete && (c.name == LauncherPackageName || c.built);
+    std::lock_guard<std::mutex> hold(checkedLock);
+    checked = std::move(c);
+    return usable;
 }
 
 void PackageDone(const wchar_t* IniPath, int flag) {
     ++DoneCount;
     LayoutLink::UpdateProgress(DoneCount);
     std::wstring name;
-    ReadIniValue(IniPath, L"Software", L"name", name);
     LauncherEntry entry;
-    if (flag == PACKAGE_SUCCEEDED && name != LauncherPackageName && BuildEntry(IniPath, entry))
+    const bool built = NameAndEntry(IniPath, flag == PACKAGE_SUCCEEDED, name, entry);
+    if (flag == PACKAGE_SUCCEEDED && name != LauncherPackageName && built)
         WriteEntry(entry);
     // A stopped run is not finished: nothing more is started.
     if (DoneCount != PackageCount || SetupHelper::StopRequested())

@@ -1,5 +1,6 @@
 // Whole install runs on throwaway kits: statuses, callbacks, INI files, registry, shortcut.
 #include <gtest/gtest.h>
+#include <thread>
 #include "platform/Log.h"
 #include "platform/SysUtils.h"
 #include "setup/LayoutLink.h"
@@ -688,4 +689,57 @@ TEST_F(InstallRun, AnExceptionFailsItsPackageAndTheRunStillEnds) {
             << c.what << "\n"
             << text;
     }
+}
+
+// The description file is read once per package: the entry written is the one the check before
+// it built, on the same thread and for the same package; otherwise the file is read anew.
+TEST_F(InstallRun, TheLauncherEntryWrittenIsTheOneCheckedJustBefore) {
+    struct Case {
+        const char* what;
+        int checkedOn; // 0: no check, 1: this thread, 2: another thread
+        const wchar_t* checkedPackage;
+        bool expectChecked;
+    } cases[] = {
+        {"checked just before", 1, L"Viewer", true},
+        {"not checked", 0, L"", false},
+        {"another package checked", 1, L"Editor", false},
+        {"checked on another thread", 2, L"Viewer", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setuptest::CleanMachineState();
+        SetupHelper::CreateDirectoryChain(setuptest::InstallFolderPath());
+        TestKit k(L"Checked entry kit");
+        k.WriteInstallerIni(L"1.0");
+        Description viewer = Package(L"Viewer", L"1.0");
+        k.AddPackage(L"Viewer", viewer, L"yes", nullptr);
+        k.AddPackage(L"Editor", Package(L"Editor", L"1.0"), L"yes", nullptr);
+        // A third package, never reported: the run does not reach its end here.
+        k.AddPackage(L"Player", Package(L"Player", L"1.0"), L"yes", nullptr);
+        k.Catalogue();
+        ASSERT_EQ(PackageCount, 3);
+        ResetPackageDone();
+        const int viewerIndex = IndexOf(L"Viewer");
+        const int checkedIndex = IndexOf(c.checkedPackage);
+        if (c.checkedOn == 1) {
+            EXPECT_TRUE(LauncherEntryUsable(Packages[checkedIndex].IniPath));
+        } else if (c.checkedOn == 2) {
+            const wchar_t* ini = Packages[checkedIndex].IniPath;
+            bool usable = false;
+            std::thread([&] { usable = LauncherEntryUsable(ini); }).join();
+            EXPECT_TRUE(usable);
+        }
+        // The description changes between the check and the report.
+        viewer.ExecuteName = L"Changed.exe";
+        k.AddFile(L"Viewer\\BruxSetup.ini", viewer.Text());
+        PackageDone(Packages[viewerIndex].IniPath, PACKAGE_SUCCEEDED);
+        EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"1", L"ExecuteName"),
+                  c.expectChecked ? L"Viewer.exe" : L"Changed.exe");
+        // Taken once: a second report of the same package reads the file.
+        PackageDone(Packages[viewerIndex].IniPath, PACKAGE_SUCCEEDED);
+        EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"2", L"ExecuteName"), L"Changed.exe");
+        SetupHelper::DestroyInstance();
+        PackageCount = 0;
+    }
+    setuptest::CleanMachineState();
 }
