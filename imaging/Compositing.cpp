@@ -145,6 +145,33 @@ bool FindDibTarget(HDC dc, DibTarget& t) {
     return true;
 }
 
+// ClipBlendRect against a destination of that size.
+TRect ClipToDestAndSource(const TRect& rect, int destWidth, int destHeight, TBitmap* source,
+                          TPoint& origin) {
+    TRect r = rect;
+    if (r.Left < 0) {
+        origin.X -= r.Left;
+        r.Left = 0;
+    }
+    if (origin.X < 0) {
+        r.Left -= origin.X;
+        origin.X = 0;
+    }
+    if (r.Top < 0) {
+        origin.Y -= r.Top;
+        r.Top = 0;
+    }
+    if (origin.Y < 0) {
+        r.Top -= origin.Y;
+        origin.Y = 0;
+    }
+    const int availW = std::max(0, source->Width() - origin.X);
+    const int availH = std::max(0, source->Height() - origin.Y);
+    r.Right = std::min({r.Right, destWidth, r.Left + availW});
+    r.Bottom = std::min({r.Bottom, destHeight, r.Top + availH});
+    return r;
+}
+
 // AlphaBlendToCanvas on the canvas's own pixels: those under rect inside the clip end as the
 // copy out into a 24-bit picture, the blend and the copy back would have left them (on a
 // 32-bit picture the copy back also sets their fourth byte); the others stay.
@@ -170,18 +197,9 @@ bool BlendIntoDibSection(TCanvas* canvas, const TRect& rect, TBitmap* source, co
     if (!HasAlpha(source))
         return true;
     // Which of rect's pixels have a source pixel: those ClipBlendRect leaves of the work copy.
-    TRect r(0, 0, rect.Width(), rect.Height());
     TPoint o = origin;
-    if (o.X < 0) {
-        r.Left -= o.X;
-        o.X = 0;
-    }
-    if (o.Y < 0) {
-        r.Top -= o.Y;
-        o.Y = 0;
-    }
-    r.Right = std::min(r.Right, r.Left + std::max(0, source->Width() - o.X));
-    r.Bottom = std::min(r.Bottom, r.Top + std::max(0, source->Height() - o.Y));
+    const TRect r = ClipToDestAndSource(TRect(0, 0, rect.Width(), rect.Height()), rect.Width(),
+                                        rect.Height(), source, o);
     RECT device{whole.left + r.Left, whole.top + r.Top, whole.left + r.Right, whole.top + r.Bottom};
     RECT area;
     if (!IntersectRect(&area, &device, &copied))
@@ -220,28 +238,7 @@ void AlphaBlendFull(TBitmap* dest, TBitmap* source, uint8_t constantAlpha) {
 }
 
 TRect ClipBlendRect(const TRect& rect, TBitmap* dest, TBitmap* source, TPoint& origin) {
-    TRect r = rect;
-    if (r.Left < 0) {
-        origin.X -= r.Left;
-        r.Left = 0;
-    }
-    if (origin.X < 0) {
-        r.Left -= origin.X;
-        origin.X = 0;
-    }
-    if (r.Top < 0) {
-        origin.Y -= r.Top;
-        r.Top = 0;
-    }
-    if (origin.Y < 0) {
-        r.Top -= origin.Y;
-        origin.Y = 0;
-    }
-    const int availW = std::max(0, source->Width() - origin.X);
-    const int availH = std::max(0, source->Height() - origin.Y);
-    r.Right = std::min({r.Right, dest->Width(), r.Left + availW});
-    r.Bottom = std::min({r.Bottom, dest->Height(), r.Top + availH});
-    return r;
+    return ClipToDestAndSource(rect, dest->Width(), dest->Height(), source, origin);
 }
 
 void AlphaBlendClipped(TBitmap* dest, const TRect& rect, TBitmap* source, const TPoint& origin,
