@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned MaxWorkers = 4;
-
 enum class EntryState { Queued, Running, Ready, Failed, Claimed };
 
 struct Entry {
@@ -83,28 +81,9 @@ void WorkerMain(Prefetch* p) {
     --counts.running;
 }
 
-DWORD_PTR ProcessAffinity() {
-    DWORD_PTR process = 0, system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process)
-        return process;
-    return 1;
-}
-
 } // namespace
 
 namespace SkinPrefetch {
-
-unsigned WorkerCount(DWORD_PTR affinityMask, size_t files) {
-    if (files == 0)
-        return 0;
-    unsigned processors = 0;
-    for (DWORD_PTR m = affinityMask; m; m &= m - 1)
-        ++processors;
-    unsigned n = processors < MaxWorkers ? processors : MaxWorkers;
-    if (n > files)
-        n = unsigned(files);
-    return n ? n : 1;
-}
 
 void Start(const std::vector<std::wstring>& files, unsigned workers) {
     Finish();
@@ -116,8 +95,8 @@ void Start(const std::vector<std::wstring>& files, unsigned workers) {
         p->entries.back().file = f;
     }
     if (workers == 0)
-        workers = WorkerCount(ProcessAffinity(), files.size());
-    else if (workers > files.size())
+        workers = 1;
+    if (workers > files.size())
         workers = unsigned(files.size());
     counts = Counts();
     counts.listed = int(files.size());

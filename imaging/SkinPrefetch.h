@@ -1,4 +1,4 @@
-// Skin files decoded ahead of their use, on a few worker threads, through pngio.dll. The
+// Skin files decoded ahead of their use, on worker threads, through pngio.dll. The
 // workers only read files and decode pixels into memory; LoadPngFile on the user-interface
 // thread puts them into its bitmap. A file that a worker could not open or decode is loaded
 // again by LoadPngFile itself, so it fails there exactly as it would have without this.
@@ -12,11 +12,10 @@ class TBitmap;
 
 namespace SkinPrefetch {
 
-// Worker threads for files decodes under this processor affinity: one per processor, at
-// most 4 and never more than files, at least one.
-unsigned WorkerCount(DWORD_PTR affinityMask, size_t files);
-
-// Begins decoding files, in their order; workers 0 chooses by this process's processors.
+// Begins decoding files, in their order, on that many workers (never more than files); 0 is
+// one worker. One is what start-up uses: decodes on several threads at once held up the
+// user-interface thread's first window set-up, the longest path of start-up, by more than
+// they saved, while one worker is still done before the window needs its pictures.
 // A prefetch already running is finished first.
 void Start(const std::vector<std::wstring>& files, unsigned workers = 0);
 

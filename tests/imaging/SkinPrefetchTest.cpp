@@ -111,20 +111,6 @@ protected:
 
 } // namespace
 
-TEST(SkinPrefetchWorkers, FollowTheProcessorsBoundedAndAtLeastOne) {
-    struct Case {
-        DWORD_PTR mask;
-        size_t files;
-        unsigned workers;
-    } cases[] = {
-        {0x1, 30, 1}, {0x3, 30, 2}, {0x7, 30, 3}, {0xFFFF, 30, 4}, {0x5, 30, 2},
-        {0xFF, 2, 2}, {0xFF, 1, 1}, {0x0, 30, 1}, {0xFF, 0, 0},    {0x80000000, 5, 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SkinPrefetch::WorkerCount(c.mask, c.files), c.workers)
-            << std::hex << c.mask << " " << std::dec << c.files;
-}
-
 TEST_P(SkinPrefetchTest, PixelsDecodedAheadAreThoseDecodedHere) {
     std::vector<std::wstring> files = folder.Good();
     files.push_back(folder.Good()[4]); // listed twice: both loads are served
