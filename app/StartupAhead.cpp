@@ -10,6 +10,7 @@
 #include "app/TfrmInstallTidepoint.h"
 #include "imaging/SkinPrefetch.h"
 #include "lang/BrMultiLangDll.h"
+#include "platform/SystemLibrary.h"
 #include "setup/SetupHelper.h"
 
 namespace {
@@ -48,7 +49,7 @@ void Run(Helper* h) {
         closedWell = false;
         h->closed.set_exception(std::current_exception());
     }
-    // The silent course shows no text before the catalogue: nothing is gained there.
+    // The silent course shows no text before the catalogue: it loads the library after it.
     if (closedWell && h->skinsFirst > 0)
         LoadLanguageLibrary();
     if (closedWell && (h->skinsFirst == 0 || SkinPrefetch::WaitDecoded(h->skinsFirst))) {
@@ -59,6 +60,12 @@ void Run(Helper* h) {
             h->catalogueError = std::current_exception();
         }
         h->catalogueDone = true;
+        // The silent course goes on to the window's texts and then to installing, which starts
+        // by asking the shell for the Program Files folder: both libraries are loaded here.
+        if (h->skinsFirst == 0 && !h->catalogueError) {
+            LoadLanguageLibrary();
+            Shell32Library().Find("SHGetSpecialFolderPathW");
+        }
     }
 }
 
