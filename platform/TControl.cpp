@@ -80,8 +80,8 @@ void TControl::BoundsChanged(const TRect& OldBounds) {
     if (!parent_ || !parent_->HandleAllocated() || !visible_)
         return;
     RECT o = OldBounds, n = BoundsRect();
-    InvalidateRect(parent_->Handle(), &o, TRUE);
-    InvalidateRect(parent_->Handle(), &n, TRUE);
+    InvalidateWindowRect(parent_->Handle(), &o, true);
+    InvalidateWindowRect(parent_->Handle(), &n, true);
 }
 
 void TControl::SetClientWidth(int Value) {
@@ -119,7 +119,7 @@ void TControl::SetVisible(bool Value) {
     visible_ = Value;
     if (parent_ && parent_->HandleAllocated()) {
         RECT r = BoundsRect();
-        InvalidateRect(parent_->Handle(), &r, TRUE);
+        InvalidateWindowRect(parent_->Handle(), &r, true);
     }
 }
 
@@ -204,11 +204,16 @@ void TControl::AdjustSize() {
         SetBounds(left_, top_, width_, height_);
 }
 
+void TControl::InvalidateWindowRect(HWND Window, const RECT* Rect, bool Erase) {
+    if (IsWindowVisible(Window))
+        InvalidateRect(Window, Rect, Erase ? TRUE : FALSE);
+}
+
 void TControl::Invalidate() {
     if (!parent_ || !parent_->HandleAllocated() || !visible_)
         return;
     RECT r = BoundsRect();
-    InvalidateRect(parent_->Handle(), &r, !controlStyle_.Contains(csOpaque));
+    InvalidateWindowRect(parent_->Handle(), &r, !controlStyle_.Contains(csOpaque));
 }
 
 void TControl::Repaint() {

@@ -132,6 +132,9 @@ public:
     virtual void MouseLeave();
 
 protected:
+    // InvalidateRect, left out while the window is not visible: a window is painted whole when
+    // it is shown, and each call is a round trip to the system.
+    static void InvalidateWindowRect(HWND Window, const RECT* Rect, bool Erase);
     virtual void Click();
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -401,7 +401,7 @@ void TWinControl::InsertControl(TControl* Control) {
             w->HandleNeeded();
     } else if (hwnd_ && Control->Visible()) {
         RECT r = Control->BoundsRect();
-        InvalidateRect(hwnd_, &r, TRUE);
+        InvalidateWindowRect(hwnd_, &r, true);
     }
 }
 
@@ -425,7 +425,7 @@ void TWinControl::RemoveControl(TControl* Control) {
         static_cast<TWinControl*>(Control)->DestroyHandle();
     if (hwnd_ && Control->Visible()) {
         RECT r = Control->BoundsRect();
-        InvalidateRect(hwnd_, &r, TRUE);
+        InvalidateWindowRect(hwnd_, &r, true);
     }
 }
 
@@ -562,7 +562,7 @@ void TWinControl::SyncBoundsFromWindow() {
 
 void TWinControl::Invalidate() {
     if (hwnd_)
-        InvalidateRect(hwnd_, nullptr, !ControlStyle().Contains(csOpaque));
+        InvalidateWindowRect(hwnd_, nullptr, !ControlStyle().Contains(csOpaque));
 }
 
 void TWinControl::Repaint() {

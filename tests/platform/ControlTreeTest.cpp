@@ -700,3 +700,26 @@ TEST(ControlTree, VisibleAndEnabledReachTheWindowsAndThePainting) {
     EXPECT_EQ(PixelOf(form->Handle(), 20, 20), RGB(0, 0, 255));
     delete form;
 }
+
+// Changes made while the form is hidden ask for no repaint then; shown again, it shows them all.
+TEST(ControlTree, ChangesWhileTheFormIsHiddenShowWhenItIsShownAgain) {
+    TForm* form = ShownForm(TRect(30, 30, 230, 130), clWhite);
+    auto* child = new SolidWindow(form, form, TRect(10, 10, 50, 50), clBlue);
+    auto* g = new SolidGraphic(form, form, TRect(100, 10, 150, 50), clRed);
+    ShowAndPaint(form);
+    ASSERT_EQ(PixelOf(form->Handle(), 120, 30), RGB(255, 0, 0));
+    ASSERT_EQ(PixelOf(form->Handle(), 20, 20), RGB(0, 0, 255));
+
+    form->Hide();
+    ASSERT_FALSE(IsWindowVisible(form->Handle()));
+    g->SetBounds(100, 60, 50, 30);
+    child->SetVisible(false);
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(form->Handle(), &update, FALSE));
+
+    ShowAndPaint(form);
+    EXPECT_EQ(PixelOf(form->Handle(), 120, 75), RGB(255, 0, 0)) << "the graphic's new place";
+    EXPECT_EQ(PixelOf(form->Handle(), 120, 30), RGB(255, 255, 255)) << "its old place";
+    EXPECT_EQ(PixelOf(form->Handle(), 20, 20), RGB(255, 255, 255)) << "the hidden child window";
+    delete form;
+}
