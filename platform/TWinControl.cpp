@@ -10,7 +10,10 @@
 namespace {
 
 const wchar_t kWindowClass[] = L"TidepointWindow";
-const wchar_t kObjectProp[] = L"TidepointControl";
+// The control of a window of this class, in the class's own slot: read on every message
+// without a round trip to the system, as a window property would need.
+constexpr int kObjectSlot = 0;
+ATOM gWindowClass = 0;
 
 bool IsMouseMessage(UINT Msg) {
     switch (Msg) {
@@ -67,7 +70,10 @@ TWinControl::~TWinControl() {
 }
 
 TWinControl* TWinControl::FindControl(HWND Wnd) {
-    return Wnd ? static_cast<TWinControl*>(GetPropW(Wnd, kObjectProp)) : nullptr;
+    // Only a window of this class has the slot (another class's extra bytes mean other things).
+    if (!Wnd || !gWindowClass || GetClassLongPtrW(Wnd, GCW_ATOM) != gWindowClass)
+        return nullptr;
+    return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(Wnd, kObjectSlot));
 }
 
 HWND TWinControl::Handle() {
@@ -96,12 +102,15 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 void TWinControl::CreateWnd() {
     HINSTANCE inst = GetModuleHandleW(nullptr);
     WNDCLASSW wc{};
-    if (!GetClassInfoW(inst, kWindowClass, &wc)) {
+    if (!gWindowClass) {
         wc.lpfnWndProc = &TWinControl::StaticWndProc;
+        wc.cbWndExtra = sizeof(LONG_PTR);
         wc.hInstance = inst;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = kWindowClass;
-        RegisterClassW(&wc);
+        gWindowClass = RegisterClassW(&wc);
+        if (!gWindowClass)
+            throw Exception(L"Error creating window: " + SysErrorMessage(GetLastError()));
     }
     TCreateParams p;
     CreateParams(p);
@@ -128,15 +137,15 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
     TWinControl* self;
     if (msg == WM_NCCREATE) {
         self = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        SetPropW(hwnd, kObjectProp, self);
+        SetWindowLongPtrW(hwnd, kObjectSlot, reinterpret_cast<LONG_PTR>(self));
         self->hwnd_ = hwnd;
     } else {
-        self = static_cast<TWinControl*>(GetPropW(hwnd, kObjectProp));
+        self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(hwnd, kObjectSlot));
     }
     if (!self)
         return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
-        RemovePropW(hwnd, kObjectProp);
+        SetWindowLongPtrW(hwnd, kObjectSlot, 0);
         self->hwnd_ = nullptr;
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
