@@ -190,13 +190,7 @@ HRGN RegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance) {
 
     // The work picture, a band of rows at a time: 32-bit B, G, R, x rows converted by the
     // system, bottom-up as scan lines are numbered.
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = DibInfo(width, height, 32);
     const int bandRows = std::max(1, std::min(height, 65536 / width));
     std::vector<uint32_t> band;
     try {

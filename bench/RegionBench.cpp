@@ -5,6 +5,7 @@
 #include <vector>
 #include "app/RegionFromBitmap.h"
 #include "bench/BenchTiming.h"
+#include "platform/TBitmap.h"
 #include "platform/Handles.h"
 
 namespace {
@@ -14,13 +15,7 @@ constexpr uint32_t kMagenta = 0xFF00FF;
 
 // A skin: rounded magenta corners, round and square holes, a gradient elsewhere.
 UniqueBitmap MakeSkin(void** bitsOut) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = W;
-    bi.bmiHeader.biHeight = -H;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = DibInfo(W, -H, 32);
     void* bits = nullptr;
     UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     uint32_t* px = static_cast<uint32_t*>(bits);

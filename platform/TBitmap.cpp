@@ -46,17 +46,22 @@ TBitmap::~TBitmap() {
     canvas_.reset();
 }
 
+BITMAPINFO DibInfo(int Width, int Height, int BitsPerPixel) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = Width;
+    bi.bmiHeader.biHeight = Height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = static_cast<WORD>(BitsPerPixel);
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
 TBitmap::Image TBitmap::NewImage(int AWidth, int AHeight, TPixelFormat Format) {
     Image img;
     if (AWidth <= 0 || AHeight <= 0)
         return img;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = AWidth;
-    bi.bmiHeader.biHeight = AHeight; // bottom-up, as the system stores DIBs
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = static_cast<WORD>(BitsPerPixel(Format));
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = DibInfo(AWidth, AHeight, BitsPerPixel(Format)); // bottom-up, as stored
     img.handle.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &img.bits, nullptr, 0));
     if (!img.handle || !img.bits)
         throw EOutOfResources(L"Out of system resources");

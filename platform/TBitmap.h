@@ -9,6 +9,9 @@
 // pfDevice: the display's format; a 32-bit DIB with no meaning given to the fourth byte.
 enum TPixelFormat { pfDevice, pf24bit, pf32bit };
 
+// The header of an uncompressed DIB: bottom-up for a positive height, top-down for a negative.
+BITMAPINFO DibInfo(int Width, int Height, int BitsPerPixel);
+
 class EInvalidGraphicOperation : public Exception {
 public:
     using Exception::Exception;

@@ -2,6 +2,7 @@
 #include "platform/Handles.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
+#include "platform/TBitmap.h"
 #include "platform/TForm.h"
 #include "platform/TGraphicControl.h"
 #include <algorithm>
@@ -323,13 +324,7 @@ void TWinControl::PaintBuffered(HDC DC, const RECT& Area) {
     const int height = static_cast<int>(Area.bottom - Area.top);
     const int rows = std::max(1, std::min(height, kBufferBandBytes / (4 * width)));
     UniqueMemoryDC mem(CreateCompatibleDC(DC));
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = rows;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = DibInfo(width, rows, 32);
     void* bits = nullptr;
     UniqueBitmap bmp(CreateDIBSection(DC, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bmp)

@@ -34,13 +34,7 @@ std::vector<Span> Runs(const Picture& p, COLORREF key, COLORREF tol) {
 
 // A real bitmap holding the picture (32-bit DIB section; GDI colours are 0x00RRGGBB there).
 UniqueBitmap ToBitmap(const Picture& p) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = p.w;
-    bi.bmiHeader.biHeight = -p.h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = DibInfo(p.w, -p.h, 32);
     void* bits = nullptr;
     UniqueBitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     std::memcpy(bits, p.px.data(), p.px.size() * 4);

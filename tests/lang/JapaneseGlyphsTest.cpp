@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "platform/TBitmap.h"
 #include "tests/lang/LangTestSupport.h"
 
 namespace {
@@ -14,12 +15,7 @@ constexpr int kCell = 32;
 
 // The character drawn black on white in a kCell square; row-major grey levels.
 std::vector<unsigned char> Render(const wchar_t* face, int height, wchar_t c) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = kCell;
-    bi.bmiHeader.biHeight = -kCell;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = DibInfo(kCell, -kCell, 32);
     void* bits = nullptr;
     UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     UniqueBitmap bmp(CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
