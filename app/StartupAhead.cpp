@@ -28,7 +28,7 @@ struct Helper {
 
 std::unique_ptr<Helper> helper; // user-interface thread only
 
-// The language library, loaded while the skins decode, so that the window's first texts find
+// The language library, loaded ahead, so that the window's first texts find
 // it loaded; a failure of its own comes again where the window first translates.
 void LoadLanguageLibrary() {
     try {

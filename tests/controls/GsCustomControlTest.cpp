@@ -70,6 +70,24 @@ protected:
         return ok;
     }
 
+    // Presses the left button on the probe and moves the pointer out onto the form, the button
+    // still held.
+    ::testing::AssertionResult PressAndMoveOut() {
+        using namespace wintest;
+        if (::testing::AssertionResult moved = pointer::MoveTo(hwnd, 20, 20); !moved)
+            return moved;
+        if (!PumpUntil([&] { return probe->Hovered(); }))
+            return ::testing::AssertionFailure() << "the probe is not hovered";
+        pointer::Down();
+        if (!PumpUntil([&] { return probe->MousePressed(); }))
+            return ::testing::AssertionFailure() << "the press is not seen";
+        if (::testing::AssertionResult moved = pointer::MoveTo(form->Handle(), 250, 180); !moved)
+            return moved;
+        if (!PumpUntil([&] { return !probe->Hovered(); }))
+            return ::testing::AssertionFailure() << "the probe is still hovered outside it";
+        return ::testing::AssertionSuccess();
+    }
+
     Probe* probe = nullptr;
     HWND hwnd = nullptr;
     Events events;
@@ -315,12 +333,7 @@ TEST_F(CustomControl, PointerDragOutAndBackKeepsThePress) {
     ASSERT_TRUE(PointerReachesForm());
     ClickCounter counter;
     probe->SetOnClick(counter.Event());
-    ASSERT_TRUE(pointer::MoveTo(hwnd, 20, 20));
-    ASSERT_TRUE(PumpUntil([&] { return probe->Hovered(); }));
-    pointer::Down();
-    ASSERT_TRUE(PumpUntil([&] { return probe->MousePressed(); }));
-    ASSERT_TRUE(pointer::MoveTo(form->Handle(), 250, 180));
-    ASSERT_TRUE(PumpUntil([&] { return !probe->Hovered(); }));
+    ASSERT_TRUE(PressAndMoveOut());
     // Held outside for longer than the system's hover time (400 ms), after which Wine reports
     // a leave even to the window holding the capture.
     PumpFor(1200);
@@ -342,12 +355,7 @@ TEST_F(CustomControl, PointerReleasedOutsideLeavesOnceAfterTheRelease) {
     ASSERT_TRUE(PointerReachesForm());
     ClickCounter counter;
     probe->SetOnClick(counter.Event());
-    ASSERT_TRUE(pointer::MoveTo(hwnd, 20, 20));
-    ASSERT_TRUE(PumpUntil([&] { return probe->Hovered(); }));
-    pointer::Down();
-    ASSERT_TRUE(PumpUntil([&] { return probe->MousePressed(); }));
-    ASSERT_TRUE(pointer::MoveTo(form->Handle(), 250, 180));
-    ASSERT_TRUE(PumpUntil([&] { return !probe->Hovered(); }));
+    ASSERT_TRUE(PressAndMoveOut());
     PumpFor(1200);
     EXPECT_EQ(events.leaves, 0) << "no leave while the press holds the pointer";
     pointer::Up();
