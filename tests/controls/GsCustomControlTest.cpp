@@ -74,15 +74,15 @@ protected:
     // still held.
     ::testing::AssertionResult PressAndMoveOut() {
         using namespace wintest;
-        if (::testing::AssertionResult moved = pointer::MoveTo(hwnd, 20, 20); !moved)
-            return moved;
+        if (!pointer::MoveTo(hwnd, 20, 20))
+            return ::testing::AssertionFailure() << "the move onto the probe is not seen";
         if (!PumpUntil([&] { return probe->Hovered(); }))
             return ::testing::AssertionFailure() << "the probe is not hovered";
         pointer::Down();
         if (!PumpUntil([&] { return probe->MousePressed(); }))
             return ::testing::AssertionFailure() << "the press is not seen";
-        if (::testing::AssertionResult moved = pointer::MoveTo(form->Handle(), 250, 180); !moved)
-            return moved;
+        if (!pointer::MoveTo(form->Handle(), 250, 180))
+            return ::testing::AssertionFailure() << "the move out onto the form is not seen";
         if (!PumpUntil([&] { return !probe->Hovered(); }))
             return ::testing::AssertionFailure() << "the probe is still hovered outside it";
         return ::testing::AssertionSuccess();
