@@ -35,14 +35,16 @@ function(tp_add_layer name)
 endfunction()
 
 # A DLL we ship, with plain export names from a .def file. Built for size, with its own
-# string code and without the runtime's exception classes (runtime/DllRuntime.*).
+# string code, without the runtime's exception classes (runtime/DllRuntime.*) and without its
+# start-up: runtime/DllEntry.cpp is the entry point.
 # NO_EXCEPTIONS: code that never throws (failures are results), built without exception
 # support, so neither the unwinder nor the threads library it needs is linked in.
 #   tp_add_dll(pngio SOURCES a.cpp DEF pngio.def LIBS ole32 [NO_EXCEPTIONS])
 function(tp_add_dll name)
     cmake_parse_arguments(A "NO_EXCEPTIONS" "DEF" "SOURCES;LIBS" ${ARGN})
     add_library(${name} SHARED ${A_SOURCES} "${PROJECT_SOURCE_DIR}/runtime/DllRuntime.cpp"
-                ${A_DEF})
+                "${PROJECT_SOURCE_DIR}/runtime/DllEntry.cpp" ${A_DEF})
+    target_link_options(${name} PRIVATE -nostartfiles -Wl,--entry,_TpDllEntry@12)
     if(A_NO_EXCEPTIONS)
         target_compile_options(${name} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics
                                                -fno-asynchronous-unwind-tables)

@@ -60,7 +60,6 @@ int Answer(const wchar_t* text, size_t length, wchar_t* buffer, int size) {
 } // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    // Thread notifications stay on: the static runtime relies on them.
     if (reason == DLL_PROCESS_ATTACH)
         g_module = instance;
     return TRUE;
