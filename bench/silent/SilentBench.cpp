@@ -145,7 +145,7 @@ int main() {
     // own figures (each round runs every configuration once, close together) printed with it.
     const int rounds = 15;
     int failed = 0;
-    std::vector<double> roundRatio, roundPer, roundFixed, roundFixedOver;
+    std::vector<double> roundRatio, roundPer, roundFixed, roundFixedOver, roundOneOver;
     for (int r = 0; r < rounds; ++r) {
         double got[n];
         bool whole = true;
@@ -169,6 +169,7 @@ int main() {
         roundFixed.push_back(got[0] - per);
         const double nsisPer = (got[3] - got[2]) / 2;
         roundFixedOver.push_back((got[0] - per) - (got[2] - nsisPer));
+        roundOneOver.push_back(got[0] - got[2]);
     }
     const double ours1 = Median(configs[0].ms, -1.0), ours3 = Median(configs[1].ms, -1.0);
     const double nsis1 = Median(configs[2].ms, -1.0), nsis3 = Median(configs[3].ms, -1.0);
@@ -197,6 +198,12 @@ int main() {
     spread(roundPer, "ours per-package %.1f [%.1f-%.1f] ms, ");
     spread(roundFixed, "ours fixed part %.1f [%.1f-%.1f] ms, ");
     spread(roundFixedOver, "its excess over nsis's %.1f [%.1f-%.1f] ms\n");
+    // One package each, no pause: the fixed parts and one package's cost, without the slope
+    // between two runs' noise. With the per-package costs alike, this is the fixed parts' gap.
+    std::printf("bench silent one-package ours %.1f ms, nsis %.1f ms, excess by round %.1f "
+                "[%.1f-%.1f] ms\n",
+                ours1, nsis1, Quantile(roundOneOver, 0.5), Quantile(roundOneOver, 0.25),
+                Quantile(roundOneOver, 0.75));
     std::fflush(stdout);
     return 0;
 }
