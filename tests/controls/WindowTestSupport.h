@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include "tests/support/PixelReadback.h"
+#include "tests/support/UnixProgram.h"
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -92,17 +93,10 @@ inline RECT Bounds(const std::vector<POINT>& pts) {
 // into the messages Windows would send.
 namespace pointer {
 
+// Runs xdotool with the arguments and waits until it has ended; true when it did so without
+// an error.
 inline bool Xdotool(const std::wstring& args) {
-    std::wstring cmd = L"/usr/bin/xdotool " + args;
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
+    return testenv::RunUnixProgram(L"/usr/bin/xdotool", args);
 }
 
 // Moves to a point in the client area of hwnd and waits until the system has seen it.

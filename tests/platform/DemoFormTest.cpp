@@ -6,6 +6,7 @@
 #include "platform/TPicture.h"
 #include "tests/platform/WindowTestKit.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UnixProgram.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 
@@ -150,16 +151,7 @@ private:
         std::wstring dir = testenv::EnvVar(L"TP_SHOT_DIR");
         if (!dir.empty()) { // a screenshot to look at, when asked for
             PumpFor(2500);  // the X server gets the windows' pixels a little later
-            std::wstring cmd = L"Z:\\usr\\bin\\import -window root " + dir + L"/demo-form.png";
-            STARTUPINFOW si{};
-            si.cb = sizeof(si);
-            PROCESS_INFORMATION pi{};
-            if (CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                               &pi)) {
-                WaitForSingleObject(pi.hProcess, 10000);
-                CloseHandle(pi.hThread);
-                CloseHandle(pi.hProcess);
-            }
+            testenv::RunUnixProgram(L"/usr/bin/import", L"-window root " + dir + L"/demo-form.png");
         }
     }
 

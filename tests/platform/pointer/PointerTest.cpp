@@ -2,6 +2,7 @@
 // notifications, capture while a button is held, click routing, hints.
 #include "platform/THintWindow.h"
 #include "tests/platform/WindowTestKit.h"
+#include "tests/support/UnixProgram.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -13,15 +14,7 @@ namespace {
 
 // Runs xdotool with the given arguments and waits for it.
 void Xdo(const std::wstring& Args) {
-    std::wstring cmd = L"Z:\\usr\\bin\\xdotool " + Args;
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(
-        CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    ASSERT_TRUE(testenv::RunUnixProgram(L"/usr/bin/xdotool", Args)) << "xdotool " << Args;
 }
 
 void MoveTo(int X, int Y) {
