@@ -2,6 +2,7 @@
 // window, and real pointer input through xdotool on the X server the bench runs.
 #pragma once
 #include <windows.h>
+#include <gtest/gtest.h>
 #include "tests/support/PixelReadback.h"
 #include "tests/support/UnixProgram.h"
 #include <algorithm>
@@ -99,17 +100,21 @@ inline bool Xdotool(const std::wstring& args) {
     return testenv::RunUnixProgram(L"/usr/bin/xdotool", args);
 }
 
-// Moves to a point in the client area of hwnd and waits until the system has seen it.
-inline bool MoveTo(HWND hwnd, int x, int y) {
+// Moves to a point in the client area of hwnd and waits until the system has seen it; a
+// failure says where the system sees the pointer instead.
+inline ::testing::AssertionResult MoveTo(HWND hwnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
     if (!Xdotool(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y)))
-        return false;
-    return PumpUntil([&] {
-        POINT now;
-        GetCursorPos(&now);
-        return now.x == p.x && now.y == p.y;
-    });
+        return ::testing::AssertionFailure() << "xdotool could not be started";
+    POINT now{};
+    if (PumpUntil([&] {
+            GetCursorPos(&now);
+            return now.x == p.x && now.y == p.y;
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pointer moved to " << p.x << "," << p.y << " but seen at " << now.x << "," << now.y;
 }
 
 inline bool Down(int button = 1) {
