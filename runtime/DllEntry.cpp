@@ -7,8 +7,9 @@
 
 namespace {
 using ExitFunction = void (*)();
-ExitFunction g_exits[32];
-LONG g_exitCount = 0;
+constexpr LONG kMaxExits = 32;
+ExitFunction g_exits[kMaxExits];
+LONG g_exitCount = 0; // may pass kMaxExits: the calls beyond it were refused
 
 // The linker's list: a count or -1, the constructors, a null.
 extern "C" ExitFunction __CTOR_LIST__[];
@@ -23,7 +24,7 @@ void RunConstructors() {
 }
 
 void RunExits() {
-    LONG n = g_exitCount < 32 ? g_exitCount : 32;
+    LONG n = g_exitCount < kMaxExits ? g_exitCount : kMaxExits;
     while (n > 0)
         g_exits[--n]();
     g_exitCount = 0;
@@ -36,7 +37,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 // Replaces the process-wide atexit: what a DLL registers runs when the DLL is unloaded.
 int __cdecl atexit(ExitFunction f) {
     LONG slot = InterlockedIncrement(&g_exitCount) - 1;
-    if (slot >= 32)
+    if (slot >= kMaxExits)
         return -1;
     g_exits[slot] = f;
     return 0;
