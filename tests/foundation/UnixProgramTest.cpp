@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestEnv.h"
 #include "tests/support/UnixProgram.h"
 
 using testenv::RunUnixProgram;
@@ -26,16 +27,11 @@ std::vector<uintptr_t> OpenHandles() {
     return open;
 }
 
-std::wstring TmpFile(const wchar_t* stem) {
-    return std::wstring(stem) + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount());
-}
-
 } // namespace
 
 // The answer comes once the program has ended: what it wrote is there at once.
 TEST(UnixProgram, AnswersOnceTheProgramHasEnded) {
-    const std::wstring name = TmpFile(L"tp-unixprogram-");
+    const std::wstring name = testenv::UniqueName(L"tp-unixprogram");
     const std::wstring seen = L"Z:\\tmp\\" + name;
     ASSERT_TRUE(RunUnixProgram(L"/bin/sh", L"-c 'sleep 0.3; echo done > /tmp/" + name + L"'"));
     EXPECT_NE(GetFileAttributesW(seen.c_str()), INVALID_FILE_ATTRIBUTES);

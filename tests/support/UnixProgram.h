@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
-#include "platform/Handles.h"
+#include "tests/support/TestFiles.h"
 
 namespace testenv {
 
@@ -34,22 +35,13 @@ inline bool RunUnixProgram(const std::wstring& program, const std::wstring& args
     bool ended = false;
     if (CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         const DWORD start = GetTickCount();
-        while (!(ended = GetFileAttributesW(seen.c_str()) != INVALID_FILE_ATTRIBUTES) &&
-               static_cast<int>(GetTickCount() - start) < timeoutMs)
+        while (!(ended = Exists(seen)) && static_cast<int>(GetTickCount() - start) < timeoutMs)
             Sleep(5);
     }
-    char text[16] = {};
-    if (ended) {
-        {
-            UniqueFile f(CreateFileW(seen.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-            DWORD got = 0;
-            ended = f && ReadFile(f.get(), text, sizeof(text) - 1, &got, nullptr) && got > 0;
-        }
-        DeleteFileW(seen.c_str());
-    }
+    const std::vector<char> status = ended ? ReadBytes(seen) : std::vector<char>();
+    DeleteFileW(seen.c_str());
     DeleteFileW(base);
-    return ended && text[0] == '0' && (text[1] == '\n' || text[1] == 0);
+    return StartsWith(status, "0\n") || (status.size() == 1 && status[0] == '0');
 }
 
 } // namespace testenv
