@@ -504,7 +504,7 @@ int Check::Run() {
     CheckSkins();
     CheckLanguages();
     CheckPackages();
-    const int code = problems_ ? CHECK_PROBLEMS : 0;
+    const int code = problems_ ? CHECK_PROBLEMS : CHECK_CLEAN;
     Log::Write(L"check: result: " + DecimalText(problems_) + L" problems, " + DecimalText(notes_) +
                L" notes; exit code " + DecimalText(code));
     return code;

@@ -1,12 +1,11 @@
 // "-check": reads the distribution folder as a run would and reports every finding in the log.
 // Installs nothing, writes nothing but the log, shows no window.
 #pragma once
+#include "setup/ExitCodes.h"
 #include <windows.h>
 #include <string>
 #include <vector>
 
-// Exit code of a check that found a problem a run would hit (0 when it found none).
-constexpr int CHECK_PROBLEMS = 1;
 // How long a probe library may take in its child process.
 constexpr DWORD PROBE_TIME_LIMIT_MS = 10000;
 

@@ -1,10 +1,7 @@
 // One installer per machine: a named mutex in the global namespace, held for the whole run.
 #pragma once
 #include "platform/Handles.h"
-
-// Exit code of a silent start while another installer runs ("another installation is in
-// progress").
-constexpr int RUN_ALREADY_RUNNING = 1618;
+#include "setup/ExitCodes.h"
 
 class SingleInstance {
 public:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "setup/BoundedText.h"
+#include "setup/ExitCodes.h"
 
 extern const wchar_t* const LauncherPackageName;
 extern const wchar_t* const ServerPackageName;
@@ -24,8 +25,6 @@ constexpr int SETUPINFO_GUID = 0x777;
 // Exit codes of a setup that succeeded but needs a restart.
 constexpr DWORD SETUP_RESTART_REQUIRED = 3010;
 constexpr DWORD SETUP_RESTART_INITIATED = 1641;
-// Overall result of a run in which a package failed.
-constexpr int RUN_FAILED = 1603;
 
 struct PackageInfo {
     wchar_t Name[PATH_BUFFER_UNITS];
