@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "imaging/SkinKeyColor.h"
 
 // A pixel is a key pixel when each of its channels lies in [key, min(255, key + tolerance)].
 struct KeyColorBounds {
@@ -56,9 +57,6 @@ HRGN RegionFromBitmap(HBITMAP bitmap, COLORREF key, COLORREF tolerance);
 
 class TBitmap;
 class TForm;
-
-// The colour the skins paint where their window has no surface.
-constexpr COLORREF SKIN_KEY_COLOR = 0xFF00FF;
 
 // The form's window takes the outline of bitmap's pixels that are not SKIN_KEY_COLOR; it keeps
 // its rectangle when the bitmap is empty or no region could be made.

@@ -1,5 +1,6 @@
 #include "imaging/PngManager.h"
 #include "imaging/SkinPrefetch.h"
+#include "imaging/SkinScale.h"
 #include "platform/SysUtils.h"
 #include "platform/TBitmap.h"
 #include "platform/TFileStream.h"
@@ -78,6 +79,65 @@ void FillBitmap(const DecodedPng& png, TBitmap* bitmap) {
     CopyPngPixels(png.Data(), bitmap, 4);
 }
 
+BgraPixels BgraOf(const PngImageData& data) {
+    BgraPixels out;
+    out.Width = int(data.width);
+    out.Height = int(data.height);
+    out.Bytes.resize(size_t(data.width) * data.height * 4);
+    for (uint32_t r = 0; r < data.height; ++r)
+        CopyPngRow(data, r, &out.Bytes[size_t(r) * data.width * 4], 4);
+    return out;
+}
+
+namespace {
+
+int32_t __stdcall FileReadProc(void* user, void* buffer, int32_t count) {
+    DWORD got = 0;
+    if (count <= 0 || !ReadFile(static_cast<HANDLE>(user), buffer, DWORD(count), &got, nullptr))
+        return 0;
+    return int32_t(got);
+}
+
+// Opened as LoadPngFile's stream opens it: read-only, others may read and write.
+UniqueFile OpenForReading(const std::wstring& fileName) {
+    return UniqueFile(CreateFileW(fileName.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+} // namespace
+
+bool DecodePngFile(const std::wstring& fileName, DecodedPng& out) {
+    UniqueFile handle = OpenForReading(fileName);
+    if (!handle)
+        return false;
+    return PngManager::Instance().DecodeToMemory(FileReadProc, handle.get(), out);
+}
+
+bool ReadPngSize(const std::wstring& fileName, int& width, int& height) {
+    UniqueFile handle = OpenForReading(fileName);
+    if (!handle)
+        return false;
+    // Signature, then the first chunk: length 13, "IHDR", width and height big-endian.
+    static const uint8_t start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    uint8_t head[24] = {};
+    DWORD got = 0;
+    if (!ReadFile(handle.get(), head, sizeof head, &got, nullptr) || got != sizeof head ||
+        memcmp(head, start, sizeof start) != 0)
+        return false;
+    auto big = [&](int at) {
+        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 |
+               uint32_t(head[at + 2]) << 8 | uint32_t(head[at + 3]);
+    };
+    const uint32_t w = big(16), h = big(20);
+    if (w == 0 || h == 0 || w > PNGIO_MAX_SIDE || h > PNGIO_MAX_SIDE)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 PngManager& PngManager::Instance() {
     // Never destroyed: the library stays loaded until the process ends.
     static PngManager* instance = new PngManager(ExtractFilePath(ModuleFileName()) + L"pngio.dll");
@@ -153,14 +213,27 @@ std::wstring FullPath(const std::wstring& name) {
 }
 } // namespace
 
-void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap) {
+void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap, int dpi) {
     bitmap->SetPixelFormat(pf32bit);
     // Decoded ahead on a worker: the same pixels. Otherwise (or when that failed) as always.
-    if (SkinPrefetch::Take(fileName, bitmap))
+    if (SkinPrefetch::Take(fileName, bitmap, dpi))
         return;
+    if (dpi != SkinScale::BASE_DPI) {
+        SkinScale::SkinPixels pixels;
+        if (SkinScale::DecodeSkin(fileName, dpi, pixels)) {
+            SkinScale::FillBitmap(pixels, bitmap);
+            return;
+        }
+    }
+    // The 100 % file, whose failure is the error.
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
     PngManager& manager = PngManager::Instance();
     if (!manager.LoadFromStream(&stream, bitmap))
         throw EFOpenError(L"Cannot open file \"" + FullPath(fileName) + L"\". " +
                           DecodeFailureReason(stream, manager.Available()));
+    // It became readable in between: its pixels at the scale.
+    if (dpi != SkinScale::BASE_DPI)
+        FillBitmap(ResampleBgra(BitmapPixels(bitmap), SkinScale::ScaledSide(bitmap->Width(), dpi),
+                                SkinScale::ScaledSide(bitmap->Height(), dpi)),
+                   bitmap);
 }

@@ -4,16 +4,23 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "imaging/Resample.h"
 #include "pngio/pngio.h"
 #include "platform/Handles.h"
 
 class TBitmap;
 class TStream;
 
-// Sets bitmap to pf32bit and loads the file into it. Raises EFOpenError ("Cannot open file
-// \"<name>\". <reason>") when the file cannot be opened or does not decode (empty, not a PNG,
-// damaged or cut short, or no pngio.dll); the bitmap then keeps its size and content.
-void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap);
+// Sets bitmap to pf32bit and loads the file into it at the display's dpi: at 96 the file
+// itself, else the picture SkinScale::DecodeSkin gives for that scale. Raises EFOpenError
+// ("Cannot open file \"<name>\". <reason>") when the file cannot be opened or does not decode
+// (empty, not a PNG, damaged or cut short, or no pngio.dll); the bitmap then keeps its size
+// and content.
+void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap, int dpi = 96);
+
+// The width and height in a PNG file's header, without decoding it. False when the file cannot
+// be read or does not start as a PNG.
+bool ReadPngSize(const std::wstring& fileName, int& width, int& height);
 
 // The read procedure handed to pngio.dll: user is the TStream.
 int32_t __stdcall StreamReadProc(void* user, void* buffer, int32_t count);
@@ -52,6 +59,13 @@ private:
 
 // Puts a decoded record into a pf32bit bitmap: CopyPngPixels with 4 bytes per pixel.
 void FillBitmap(const DecodedPng& png, TBitmap* bitmap);
+
+// The record's pixels as a pf32bit bitmap would hold them.
+BgraPixels BgraOf(const PngImageData& data);
+
+// Decodes the file (opened read-only, others may read and write) through the singleton.
+// Callable on any thread; false when it cannot be opened or does not decode.
+bool DecodePngFile(const std::wstring& fileName, DecodedPng& out);
 
 // Bytes of the decoded record into bitmap: Width and Height from the record, red and blue
 // swapped; with 4 destination bytes per pixel alpha is copied (255 for RGB rows) and pixels

@@ -5,8 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "imaging/PngManager.h"
-#include "platform/Handles.h"
+#include "imaging/SkinScale.h"
 #include "platform/TBitmap.h"
 
 namespace {
@@ -17,13 +16,14 @@ struct Entry {
     std::wstring file;
     EntryState state = EntryState::Queued;
     bool decoded = false; // by a worker; stays true once taken
-    DecodedPng png;
+    SkinScale::SkinPixels pixels;
 };
 
 struct Prefetch {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<Entry> entries;
+    int dpi = SkinScale::BASE_DPI;
     size_t next = 0;
     bool stopping = false;
     std::vector<std::thread> workers;
@@ -32,22 +32,6 @@ struct Prefetch {
 std::mutex startLock; // Start and Finish against each other
 std::unique_ptr<Prefetch> current;
 SkinPrefetch::Counts counts; // guarded by the current prefetch's lock while it runs
-
-int32_t __stdcall FileReadProc(void* user, void* buffer, int32_t count) {
-    DWORD got = 0;
-    if (count <= 0 || !ReadFile(static_cast<HANDLE>(user), buffer, DWORD(count), &got, nullptr))
-        return 0;
-    return int32_t(got);
-}
-
-// Opened as LoadPngFile's stream opens it: read-only, others may read and write.
-bool DecodeFile(const std::wstring& file, DecodedPng& out) {
-    UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle)
-        return false;
-    return PngManager::Instance().DecodeToMemory(FileReadProc, handle.get(), out);
-}
 
 void WorkerMain(Prefetch* p) {
     std::unique_lock<std::mutex> hold(p->lock);
@@ -59,18 +43,19 @@ void WorkerMain(Prefetch* p) {
         Entry& e = p->entries[p->next++];
         e.state = EntryState::Running;
         const std::wstring file = e.file;
+        const int dpi = p->dpi;
         hold.unlock();
-        DecodedPng png;
+        SkinScale::SkinPixels pixels;
         bool ok = false;
         try {
-            ok = DecodeFile(file, png);
+            ok = SkinScale::DecodeSkin(file, dpi, pixels);
         } catch (...) {
             ok = false; // out of memory: the user-interface thread tries it again itself
         }
         hold.lock();
         e.decoded = ok;
         if (ok) {
-            e.png = std::move(png);
+            e.pixels = std::move(pixels);
             ++counts.decoded;
         } else {
             ++counts.failed;
@@ -85,10 +70,11 @@ void WorkerMain(Prefetch* p) {
 
 namespace SkinPrefetch {
 
-void Start(const std::vector<std::wstring>& files, unsigned workers) {
+void Start(const std::vector<std::wstring>& files, unsigned workers, int dpi) {
     Finish();
     std::lock_guard<std::mutex> guard(startLock);
     std::unique_ptr<Prefetch> p(new Prefetch());
+    p->dpi = dpi;
     p->entries.reserve(files.size());
     for (const std::wstring& f : files) {
         p->entries.emplace_back();
@@ -128,17 +114,18 @@ void Finish() {
     current.reset();
 }
 
-bool Take(const std::wstring& fileName, TBitmap* bitmap) {
+bool Take(const std::wstring& fileName, TBitmap* bitmap, int dpi) {
     std::lock_guard<std::mutex> guard(startLock);
     Prefetch* p = current.get();
     if (!p)
         return false;
-    DecodedPng png;
+    SkinScale::SkinPixels pixels;
     {
         std::unique_lock<std::mutex> hold(p->lock);
         Entry* e = nullptr;
         for (Entry& candidate : p->entries)
-            if (candidate.state != EntryState::Claimed && candidate.file == fileName) {
+            if (dpi == p->dpi && candidate.state != EntryState::Claimed &&
+                candidate.file == fileName) {
                 e = &candidate;
                 break;
             }
@@ -158,10 +145,10 @@ bool Take(const std::wstring& fileName, TBitmap* bitmap) {
             ++counts.declined;
             return false;
         }
-        png = std::move(e->png);
+        pixels = std::move(e->pixels);
         ++counts.taken;
     }
-    FillBitmap(png, bitmap);
+    SkinScale::FillBitmap(pixels, bitmap);
     return true;
 }
 

@@ -16,18 +16,20 @@ namespace SkinPrefetch {
 // one worker. One is what start-up uses: decodes on several threads at once held up the
 // user-interface thread's first window set-up, the longest path of start-up, by more than
 // they saved, while one worker is still done before the window needs its pictures.
-// A prefetch already running is finished first.
-void Start(const std::vector<std::wstring>& files, unsigned workers = 0);
+// Each file is decoded as LoadPngFile loads it at dpi (SkinScale::DecodeSkin), so the
+// pictures ahead are those for the scale the window opens at. A prefetch already running is
+// finished first.
+void Start(const std::vector<std::wstring>& files, unsigned workers = 0, int dpi = 96);
 
 // Ends the decoding ahead: files not yet begun are dropped, running decodes are waited for,
 // the workers have ended and every result not taken is freed when it returns.
 void Finish();
 
 // Fills bitmap (pf32bit) with the decoded pixels of the first not yet taken entry for
-// fileName, waiting for that file only. False when there is none, or when its worker failed
-// on it: the caller then loads the file itself. A listed file no worker has begun is taken
-// from the list and left to the caller.
-bool Take(const std::wstring& fileName, TBitmap* bitmap);
+// fileName, waiting for that file only; a dpi other than the prefetch's counts as unlisted. False
+// when there is none, or when its worker failed on it: the caller then loads the file itself. A
+// listed file no worker has begun is taken from the list and left to the caller.
+bool Take(const std::wstring& fileName, TBitmap* bitmap, int dpi = 96);
 
 // Waits until the first count listed files are settled. True when a worker decoded every one
 // of them (whether taken yet or not); false when one failed, was left to the caller, or the
