@@ -116,7 +116,8 @@ void TfrmInstallTidepoint::WndProc(TMessage& Message) {
     }
     // A run that was asked to stop has no end to tell of.
     if (Message.Msg == WM_INSTALL_FINISHED && frmWarning && !SetupHelper::StopRequested()) {
-        frmWarning->ShowOutcome(SetupHelper::RunResult() == RUN_FAILED);
+        const int result = SetupHelper::RunResult();
+        frmWarning->ShowOutcome(result == RUN_FAILED || result == RUN_ALREADY_RUNNING);
         frmWarning->ShowModal();
         delete frmWarning;
         frmWarning = nullptr;

@@ -68,20 +68,18 @@ void EndRun() {
     HWND window = SetupHelper::MainWindow();
     if (window && !IsWindow(window))
         window = nullptr;
-    if (SetupHelper::Silent()) {
+    const bool silent = SetupHelper::Silent();
+    if (silent) {
         EndStep(L"teardown of the window's layout", [] { LayoutLink::DestroyInstance(); });
         EndStep(L"teardown of the setup engine", [] { SetupHelper::DestroyInstance(); });
         if (StoppedAt(L"closing the main window"))
             return;
-        Log::Write(L"run finished: result " + std::to_wstring(SetupHelper::RunResult()) +
-                   L", closing the main window");
-        if (window)
-            SendMessageW(window, WM_CLOSE, 0, 0);
-    } else if (window) {
-        Log::Write(L"run finished: result " + std::to_wstring(SetupHelper::RunResult()) +
-                   L", asking about a restart");
-        SendMessageW(window, WM_INSTALL_FINISHED, 0, 0);
     }
+    engine_state::NoteRunFinished();
+    Log::Write(L"run finished: result " + std::to_wstring(SetupHelper::RunResult()) +
+               (silent ? L", closing the main window" : L", asking about a restart"));
+    if (window)
+        SendMessageW(window, silent ? WM_CLOSE : WM_INSTALL_FINISHED, 0, 0);
 }
 } // namespace
 

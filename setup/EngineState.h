@@ -9,9 +9,13 @@ namespace engine_state {
 std::wstring& CataloguedLauncherFolder();
 // Suitable package folders the catalogue had no room for, set by FindPackages.
 std::vector<std::wstring>& LeftOutFolders();
-// Failure and restart-needed marks of the current run (set by the worker and PackageDone).
+// Marks of the current run (set by the worker and the end of the run), read by RunResult.
 void NoteFailure();
 void NoteRestartRequired();
+// A setup ended with 1618.
+void NoteAnotherInstallation();
+// The end of the run reached its end message: a stop after this does not cancel the run.
+void NoteRunFinished();
 void ResetRunResult();
 // The text of whatever exception reached a catch-all; call only inside a catch block.
 std::wstring CurrentExceptionText();

@@ -6,6 +6,7 @@
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
 #include "setup/EndOfRun.h"
+#include "setup/RunResult.h"
 #include "platform/Handles.h"
 #include "platform/Log.h"
 #include <atomic>
@@ -18,6 +19,8 @@ PackageDoneCallback storedCallback = nullptr;
 std::atomic<HWND> mainWindow{nullptr};
 std::atomic<bool> anyFailed{false};
 std::atomic<bool> restartRequired{false};
+std::atomic<bool> anotherInstallation{false};
+std::atomic<bool> runFinished{false};
 std::atomic<bool> stopRequested{false};
 // Manual-reset event set by RequestStop; ends the waits of the worker at once.
 UniqueHandle stopEvent;
@@ -58,7 +61,7 @@ bool ExpandArguments(const std::wstring& arguments, std::wstring& expanded) {
     return true;
 }
 
-enum class PackageOutcome { Succeeded, Failed, Abandoned };
+enum class PackageOutcome { Succeeded, Failed, AnotherInstallation, Abandoned };
 
 std::wstring Seconds(DWORD milliseconds) {
     wchar_t text[32];
@@ -99,6 +102,10 @@ PackageOutcome RunSetup(const PackageInfo& r) {
                    (outcome.ExitCode == SETUP_RESTART_REQUIRED ? L"required)" : L"initiated)"));
         engine_state::NoteRestartRequired();
         return PackageOutcome::Succeeded;
+    }
+    if (outcome.ExitCode == SETUP_ALREADY_RUNNING) {
+        Log::Write(ended + L" (failed, another installation is in progress)");
+        return PackageOutcome::AnotherInstallation;
     }
     Log::Write(ended + L" (failed)");
     return PackageOutcome::Failed;
@@ -141,16 +148,28 @@ std::wstring engine_state::CurrentExceptionText() {
 
 namespace {
 
-void Report(const PackageInfo& r, bool succeeded) {
-    if (!succeeded)
+// A package that found another installation in progress fails without making the run fail:
+// the run's result tells the caller to try again later.
+void Report(const PackageInfo& r, bool succeeded, bool anotherInstallation = false) {
+    if (anotherInstallation)
+        engine_state::NoteAnotherInstallation();
+    else if (!succeeded)
         engine_state::NoteFailure();
     if (storedCallback)
         storedCallback(r.IniPath, succeeded ? PACKAGE_SUCCEEDED : PACKAGE_FAILED);
 }
 
+enum class PackageStep {
+    // Found installed: only reported.
+    FoundInstalled,
+    // Its setup ran or the launcher was deployed (or it failed on the way).
+    Handled,
+    // A stop was requested during its setup: the run ends here.
+    Abandoned,
+};
+
 // One package: the installed test, the setup or the deployment, the row and the callback.
-// False when the run is to end here (a stop was requested during the setup).
-bool HandlePackage(const PackageInfo& r, int i) {
+PackageStep HandlePackage(const PackageInfo& r, int i) {
     InstalledState state = PackageInstalledState(r);
     if (state == InstalledState::Installed) {
         bool entryOk = LauncherEntryUsable(r.IniPath);
@@ -160,7 +179,7 @@ bool HandlePackage(const PackageInfo& r, int i) {
         if (!entryOk)
             LayoutLink::UpdateStatus(STATUS_FAILED, i);
         Report(r, entryOk);
-        return true;
+        return PackageStep::FoundInstalled;
     }
     LayoutLink::UpdateStatus(STATUS_INSTALLING, i);
     PackageOutcome outcome = PackageOutcome::Failed;
@@ -171,15 +190,21 @@ bool HandlePackage(const PackageInfo& r, int i) {
     else
         outcome = DeployLauncher();
     if (outcome == PackageOutcome::Abandoned)
-        return false;
+        return PackageStep::Abandoned;
     bool succeeded = outcome == PackageOutcome::Succeeded;
     if (succeeded && !LauncherEntryUsable(r.IniPath)) {
         Log::Write(PackageName(r) + L": failed, its launcher entry cannot be built");
         succeeded = false;
     }
     LayoutLink::UpdateStatus(succeeded ? STATUS_DONE : STATUS_FAILED, i);
-    Report(r, succeeded);
-    return true;
+    Report(r, succeeded, outcome == PackageOutcome::AnotherInstallation);
+    return PackageStep::Handled;
+}
+
+// The pause after a package installed in this run; true when a stop ended it.
+bool PauseAfter(const PackageInfo& r) {
+    Log::Write(L"pause of " + Seconds(PauseBetweenPackages) + L" after " + PackageName(r));
+    return WaitForSingleObject(StopEvent(), PauseBetweenPackages) == WAIT_OBJECT_0;
 }
 
 // True when an exception reached the worker during this run.
@@ -190,8 +215,10 @@ bool InstallWorker(RunTable& table) {
     int handled = 0;
     for (int i = 0; i < count && !Stopping(); ++i) {
         const PackageInfo& r = table.records[i];
+        PackageStep step = PackageStep::Handled;
         try {
-            if (!HandlePackage(r, i))
+            step = HandlePackage(r, i);
+            if (step == PackageStep::Abandoned)
                 break;
         } catch (...) {
             // Whatever reached here, from this thread or carried back from the window's, fails
@@ -207,15 +234,14 @@ bool InstallWorker(RunTable& table) {
             }
         }
         ++handled;
-        if (WaitForSingleObject(StopEvent(), PauseBetweenPackages) == WAIT_OBJECT_0)
+        // A package found installed took no time: nothing to pause for.
+        if (step != PackageStep::FoundInstalled && PauseAfter(r))
             break;
     }
-    // A run stopped before its end did not install everything.
-    if (handled < count) {
+    // The stop itself is in the run's record (RunResult).
+    if (handled < count)
         Log::Write(L"install run stopped after " + std::to_wstring(handled) + L" of " +
                    std::to_wstring(count) + L" packages");
-        engine_state::NoteFailure();
-    }
     return faulted;
 }
 
@@ -256,9 +282,17 @@ void NoteFailure() {
 void NoteRestartRequired() {
     restartRequired = true;
 }
+void NoteAnotherInstallation() {
+    anotherInstallation = true;
+}
+void NoteRunFinished() {
+    runFinished = true;
+}
 void ResetRunResult() {
     anyFailed = false;
     restartRequired = false;
+    anotherInstallation = false;
+    runFinished = false;
 }
 } // namespace engine_state
 
@@ -270,9 +304,13 @@ HWND SetupHelper::MainWindow() {
 }
 
 int SetupHelper::RunResult() {
-    if (anyFailed)
-        return RUN_FAILED;
-    return restartRequired ? static_cast<int>(SETUP_RESTART_REQUIRED) : 0;
+    RunRecord record;
+    record.Failed = anyFailed;
+    record.AnotherInstallation = anotherInstallation;
+    record.RestartRequired = restartRequired;
+    // A stop asked for once the end message is on its way changes nothing: the run is over.
+    record.Stopped = stopRequested && !runFinished;
+    return DecideRunResult(record);
 }
 
 void SetupHelper::RequestStop() {

@@ -25,6 +25,8 @@ constexpr int SETUPINFO_GUID = 0x777;
 // Exit codes of a setup that succeeded but needs a restart.
 constexpr DWORD SETUP_RESTART_REQUIRED = 3010;
 constexpr DWORD SETUP_RESTART_INITIATED = 1641;
+// Exit code of a setup that found another installation in progress.
+constexpr DWORD SETUP_ALREADY_RUNNING = 1618;
 
 struct PackageInfo {
     wchar_t Name[PATH_BUFFER_UNITS];
@@ -109,9 +111,10 @@ public:
     // unless set here.
     static void SetExecutableFolder(const std::wstring& folder);
     static std::wstring ExecutableFolder();
-    // 0 when every package succeeded (already installed counts), 3010 when one needs a restart
-    // and none failed, 1603 when any failed, the catalogue had no room for one, or the run was
-    // stopped before its end. Kept after DestroyInstance.
+    // The run's result from what it recorded (DecideRunResult): 1602 when it was stopped before
+    // its end, 1603 when any package failed or the catalogue had no room for one, 1618 when a
+    // setup found another installation in progress and none failed otherwise, 3010 when one
+    // needs a restart, else 0 (already installed counts). Kept after DestroyInstance.
     static int RunResult();
     // Asks the worker to end after the step it is in; it waits for no running setup.
     static void RequestStop();

@@ -90,12 +90,21 @@ doc = tables(read('docs/distribution.md'))
 
 # Constants and exit codes: the value in the document is the value in the code.
 rows = [(plain(r[0]), plain(r[1])) for r in doc['constants']]
-rows += [(plain(r[1]), plain(r[0])) for r in doc['exit-codes'] if plain(r[1])]
 bad = [(n, v, constant(n)) for n, v in rows if constant(n) != v]
 for n, v, c in bad:
     failures.append(f'constant {n}: document says {v!r}, code says {c!r}')
 if not bad:
-    print(f'ok   constants and exit codes: {len(rows)} values')
+    print(f'ok   constants: {len(rows)} values')
+
+# Exit codes: the one table of setup/ExitCodes.h, whole, in this document and in the README.
+exit_codes = set(re.findall(r'^constexpr int (\w+) = (\d+);', read('setup/ExitCodes.h'), re.M))
+if not exit_codes:
+    failures.append('setup/ExitCodes.h: no exit codes found')
+compare('exit codes (docs/distribution.md)',
+        {(plain(r[1]), plain(r[0])) for r in doc['exit-codes']}, exit_codes)
+readme = tables(read('README.md'))
+compare('exit codes (README.md)',
+        {(plain(r[1]), plain(r[0])) for r in readme.get('exit-codes', [])}, exit_codes)
 
 # Keys read from description files.
 call = re.compile(r'\b(?:ReadIniValue|ReadIniText|ReadIniString)\(\s*[^,;]+?,\s*(L"\w+"|\w+)\s*,\s*(L"\w+"|\w+)'

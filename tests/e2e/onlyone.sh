@@ -44,11 +44,11 @@ check "second start with a window: exit code" "$(code_in "$WINEPREFIX/second.txt
 check "second start with a window: the records are untouched" "$(snapshot)" "$before"
 check_true "the silent run goes on" kill -0 "$silent_run"
 
-# Its hidden window closed from another program: the run stops, not finished (1603).
+# Its hidden window closed from another program: the run stops, cancelled (1602).
 poke close "$main_title" >/dev/null
 check_true "silent run closed from outside: it ends though its setup never does" wait_gone "$silent_run" 10
 wait "$silent_run" 2>/dev/null
-check "silent run closed from outside: exit code" "$(code_in "$WINEPREFIX/first.txt")" 1603
+check "silent run closed from outside: exit code" "$(code_in "$WINEPREFIX/first.txt")" 1602
 check_true "silent run closed from outside: no installer key" test -z "$(reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Installer' 32 && echo there)"
 
 # A run with its window, minimised: a second start brings it back to the front.

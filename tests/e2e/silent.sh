@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The silent course on the demo kit under a hostile folder name, twice: what it installs, what it
-# records, and its exit code (0 / 3010 / 1603). Each run spells the silent switch another way
+# records, and its exit code (0 / 3010 / 1603 / 1618). Each run spells the silent switch another way
 # (-s, /S, -S, /s): a switch that were not taken would open the window and wait.
 source "$(dirname "$0")/lib.sh"
 fresh_prefix silent
@@ -74,6 +74,17 @@ mkdir -p "$bare" && cp -r "$kit/TidepointSetup.exe" "$kit/pngio.dll" "$kit/LangF
 add_package "$bare" Extra "BRUX Tidepoint Extra" 1.0
 check "no skins (-S): exit code" "$(run_code "$bare" TidepointSetup.exe -S)" 0
 check_true "no skins: the package was installed" reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Extra\1.0' 32
+
+# A setup that finds another installation in progress (1618): the run ends with 1618 so that the
+# deployment tool retries; with another package failing besides, 1603.
+busy="$(drive_c)/Kit busy"
+mkdir -p "$busy" && cp -r "$kit/TidepointSetup.exe" "$kit/pngio.dll" "$kit/LangFiles" "$kit/IsSupported.dll" "$kit/BruxSetup.ini" "$busy/"
+add_package "$busy" Busy "BRUX Tidepoint Busy" 1.0 'ExitCode=1618'
+add_package "$busy" Fine "BRUX Tidepoint Fine" 1.0
+check "a setup ends 1618: exit code" "$(run_code "$busy" TidepointSetup.exe -s)" 1618
+check_true "a setup ends 1618: the other package was installed" reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Fine\1.0' 32
+add_package "$busy" Broken "BRUX Tidepoint Broken" 1.0 'Payload=NoSuchPayload'
+check "a setup ends 1618, another fails: exit code" "$(run_code "$busy" TidepointSetup.exe -s)" 1603
 
 # Silent with no package at all ends at once with 0.
 empty="$(drive_c)/Empty kit"

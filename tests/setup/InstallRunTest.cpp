@@ -104,6 +104,20 @@ Shortcut ReadShortcut(const std::wstring& lnk) {
     return s;
 }
 
+// The launcher package in folder "Launcher": its program, its uninstaller and a Resource folder.
+std::wstring AddLauncher(TestKit& k) {
+    Description launcher = Package(LauncherPackageName, L"3.1");
+    launcher.Path = L"";
+    launcher.ExecuteName = L"TidepointLauncher.exe";
+    launcher.SilentInstallRun = L"";
+    std::wstring dir = k.AddPackage(L"Launcher", launcher, L"yes", nullptr);
+    k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\TidepointLauncher.exe");
+    k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\UninstallLauncher.exe");
+    k.AddFolder(L"Launcher\\Resource");
+    k.AddFile(L"Launcher\\Resource\\TidepointLauncher.ico", L"icon");
+    return dir;
+}
+
 // The small kit of most run tests: several kinds of package in the hostile folder.
 struct FullKit {
     TestKit k{HostileKit};
@@ -114,15 +128,7 @@ struct FullKit {
         viewer.SilentInstallRun = L"setup.exe /S /D=\"C:\\a b\" %TEMP%\\v.log";
         k.AddPackage(L"Viewer", viewer, L"yes",
                      Behaviour(0, L"SOFTWARE\\BRUX\\Viewer\\1.0").c_str());
-        Description launcher = Package(LauncherPackageName, L"3.1");
-        launcher.Path = L"";
-        launcher.ExecuteName = L"TidepointLauncher.exe";
-        launcher.SilentInstallRun = L"";
-        launcherDir = k.AddPackage(L"Launcher", launcher, L"yes", nullptr);
-        k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\TidepointLauncher.exe");
-        k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\UninstallLauncher.exe");
-        k.AddFolder(L"Launcher\\Resource");
-        k.AddFile(L"Launcher\\Resource\\TidepointLauncher.ico", L"icon");
+        launcherDir = AddLauncher(k);
         k.AddPackage(L"Present", Package(L"Present", L"2.0"), L"yes", Behaviour(0).c_str());
         setuptest::CreateKey32(L"SOFTWARE\\BRUX\\Present\\2.0");
         k.AddPackage(L"Refused", Package(L"Refused", L"1.0"), L"no", Behaviour(0).c_str());
@@ -378,6 +384,9 @@ TEST_F(InstallRun, SilentCourseResults) {
         {"all succeed, one was installed before", {0, -1}, 0},
         {"one needs a restart", {0, 3010, 1641}, 3010},
         {"one fails after a restart", {3010, 2}, RUN_FAILED},
+        {"one finds another installation in progress", {0, 1618}, RUN_ALREADY_RUNNING},
+        {"another installation, and a restart", {3010, 1618, -1}, RUN_ALREADY_RUNNING},
+        {"another installation, and one fails otherwise", {1618, 1603}, RUN_FAILED},
     };
     for (const auto& c : cases) {
         setuptest::CleanMachineState();
@@ -467,7 +476,7 @@ TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
         EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"TidepointLauncher", L"Count"),
                   L"<missing>");
         EXPECT_FALSE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\Tidepoint Installer", KEY_WOW64_32KEY));
-        EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+        EXPECT_EQ(SetupHelper::RunResult(), RUN_CANCELLED);
         SetEvent(release);
         Sleep(300);
         CloseHandle(release);
@@ -490,8 +499,115 @@ TEST_F(InstallRun, StopRequestDuringASetupAndDuringThePause) {
         EXPECT_EQ(setuptest::Ini(setuptest::LauncherIni(), L"1", L"Name"), Packages[0].Name);
         EXPECT_FALSE(testenv::IsFile(k.Folder() + Packages[1].FolderName + L"\\received.txt"));
         EXPECT_EQ(rec.Calls().back().kind, LinkCall::Progress);
-        EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+        EXPECT_EQ(SetupHelper::RunResult(), RUN_CANCELLED);
     }
+}
+
+// A stop asked for anywhere before the end message cancels the run, also once every package is
+// handled (the last one's bookkeeping, a launcher deployment that is the last package, the end's
+// own steps); one asked for once the end message is on its way leaves the run finished.
+TEST_F(InstallRun, AStopBeforeTheEndMessageCancelsTheRun) {
+    struct Case {
+        const char* what;
+        bool launcherOnly;
+        bool silent;
+        LinkCall::Kind kind;
+        int code; // the status shown on the last row, or the progress count; else unused
+        int result;
+    } cases[] = {
+        {"the last row shown done", false, true, LinkCall::Status, STATUS_DONE, RUN_CANCELLED},
+        {"the last package's progress", false, true, LinkCall::Progress, 2, RUN_CANCELLED},
+        {"the last package's progress, interactive", false, false, LinkCall::Progress, 2,
+         RUN_CANCELLED},
+        {"the launcher deployment as the last package", true, true, LinkCall::Status,
+         STATUS_INSTALLING, RUN_CANCELLED},
+        {"the end's teardown of the layout", false, true, LinkCall::Destroy, 0, RUN_CANCELLED},
+        {"the end message of the silent course", false, true, LinkCall::MainClose, 0,
+         RUN_SUCCEEDED},
+        {"the end message of the interactive course", false, false, LinkCall::MainFinished, 0,
+         RUN_SUCCEEDED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setuptest::CleanMachineState();
+        TestKit k(testenv::UniqueName(L"tp stopend"));
+        k.WriteInstallerIni(L"1.0");
+        if (c.launcherOnly)
+            AddLauncher(k);
+        else
+            for (const wchar_t* n : {L"A", L"B"})
+                k.AddPackage(n, Package(n, L"1.0"), L"yes", Behaviour(0).c_str());
+        k.Catalogue();
+        SetupHelper::SetSilent(c.silent);
+        const int last = PackageCount - 1;
+        int stops = 0;
+        Recorder rec;
+        rec.OnCall = [&](const LinkCall& call) {
+            if (stops || call.kind != c.kind)
+                return;
+            if (call.kind == LinkCall::Status && (call.a != c.code || call.b != last))
+                return;
+            if (call.kind == LinkCall::Progress && call.a != c.code)
+                return;
+            ++stops;
+            SetupHelper::RequestStop();
+        };
+        ASSERT_TRUE(rec.RunToEnd());
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(SetupHelper::RunResult(), c.result);
+        bool endMessage = false;
+        for (const auto& call : rec.Calls())
+            endMessage |= call.kind == LinkCall::MainClose || call.kind == LinkCall::MainFinished;
+        EXPECT_EQ(endMessage, c.result == RUN_SUCCEEDED);
+        if (c.launcherOnly) {
+            // The deployment is one step: begun, it is finished.
+            EXPECT_TRUE(setuptest::KeyInView(UninstallKey, KEY_WOW64_32KEY));
+            EXPECT_TRUE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher\\3.1",
+                                             KEY_WOW64_32KEY));
+        }
+    }
+    SetupHelper::SetSilent(false);
+}
+
+// The pause between packages follows only a package whose setup ran in this run (failed ones
+// included), never one found installed: the log tells each pause.
+TEST_F(InstallRun, OnlyAPackageHandledInThisRunIsFollowedByThePause) {
+    TestKit k(testenv::UniqueName(L"tp pause"));
+    k.WriteInstallerIni(L"1.0");
+    const std::vector<std::pair<const wchar_t*, int>> packages = {
+        {L"Installed1", -1}, {L"Runs", 0}, {L"Installed2", -1}, {L"Installed3", -1}, {L"Fails", 2}};
+    for (const auto& p : packages) {
+        k.AddPackage(p.first, Package(p.first, L"1.0"), L"yes",
+                     Behaviour(p.second < 0 ? 0 : p.second).c_str());
+        if (p.second < 0)
+            setuptest::CreateKey32(std::wstring(L"SOFTWARE\\BRUX\\") + p.first + L"\\1.0");
+    }
+    k.Catalogue();
+    ASSERT_EQ(PackageCount, 5);
+    std::vector<std::string> expected;
+    for (int i = 0; i < PackageCount; ++i) {
+        const std::wstring name = Packages[i].Name;
+        if (name == L"Runs" || name == L"Fails")
+            expected.push_back("pause of 1.000 s after package \"" +
+                               std::string(name.begin(), name.end()) + "\"");
+    }
+    const std::wstring log = k.Folder() + L"pause.log";
+    ASSERT_TRUE(Log::Open(log));
+    {
+        Recorder rec;
+        ASSERT_TRUE(rec.RunToEnd());
+    }
+    Log::Close();
+    const std::vector<char> bytes = testenv::ReadBytes(log);
+    std::vector<std::string> pauses;
+    size_t at = 0;
+    const std::string text(bytes.begin(), bytes.end());
+    while ((at = text.find("pause of ", at)) != std::string::npos) {
+        size_t end = text.find("\r\n", at);
+        pauses.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    EXPECT_EQ(pauses, expected) << text;
 }
 
 namespace {
