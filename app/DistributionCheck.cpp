@@ -109,6 +109,10 @@ private:
     // missing, does not load or lacks one of the names.
     bool CheckLibrary(const wchar_t* id, const std::wstring& path, const std::wstring& where,
                       const std::vector<std::string>& names);
+    // False (and a finding) when a number of [SupportRequirements] holds digits other than
+    // ASCII 0-9, which our probe does not take for digits.
+    bool CheckNumberDigits(const std::wstring& entry, const wchar_t* key,
+                           const std::wstring& value);
     void CheckInstaller();
     void CheckPackages();
     void CheckPackage(const PackageInfo& r, const RecordReading& reading);
@@ -149,6 +153,35 @@ void Check::CheckEncoding(const std::wstring& file, const std::wstring& where) {
            std::wstring(L"holds non-ASCII text but is not UTF-16LE with a byte-order mark") +
                (utf8 ? L" (it reads as UTF-8)" : L"") +
                L"; characters the ANSI code page lacks turn into \"?\"");
+}
+
+namespace {
+// The first character of text that the C library or Windows takes for a digit but that is not
+// one of ASCII 0-9 (fullwidth, Arabic-Indic, superscript, ...); 0 when there is none.
+wchar_t NonAsciiDigit(const std::wstring& text) {
+    for (wchar_t c : text) {
+        WORD type = 0;
+        if (c >= 0x80 &&
+            (std::iswdigit(c) || (GetStringTypeW(CT_CTYPE1, &c, 1, &type) && (type & C1_DIGIT))))
+            return c;
+    }
+    return 0;
+}
+} // namespace
+
+bool Check::CheckNumberDigits(const std::wstring& entry, const wchar_t* key,
+                              const std::wstring& value) {
+    const wchar_t digit = NonAsciiDigit(value);
+    if (!digit)
+        return true;
+    wchar_t code[16];
+    swprintf(code, 16, L"U+%04X", static_cast<unsigned>(digit));
+    Report(L"requirement-bad", entry,
+           L"[" + std::wstring(probe::kRequirementsSection) + L"] " + key + L" \"" + value +
+               L"\" holds \"" + std::wstring(1, digit) + L"\" (" + code +
+               L"), a digit other than ASCII 0-9: numbers take those only, so our probe "
+               L"refuses on every computer");
+    return false;
 }
 
 bool Check::CheckLibrary(const wchar_t* id, const std::wstring& path, const std::wstring& where,
@@ -255,7 +288,8 @@ void Check::CheckPackages() {
         std::wstring minimum =
             probe::ReadIniString(sub.IniPath, probe::kRequirementsSection, L"MinWindowsVersion");
         probe::WindowsVersion parsed;
-        if (!probe::Trim(minimum).empty() && !probe::ParseVersion(minimum, &parsed))
+        if (CheckNumberDigits(entry, L"MinWindowsVersion", minimum) &&
+            !probe::Trim(minimum).empty() && !probe::ParseVersion(minimum, &parsed))
             Report(L"requirement-bad", entry,
                    L"[SupportRequirements] MinWindowsVersion \"" + minimum +
                        L"\" is not major[.minor[.build]]: our probe refuses on every computer");

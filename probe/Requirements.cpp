@@ -1,6 +1,7 @@
 #include "probe/Requirements.h"
 
 #include "probe/ProbeUtil.h"
+#include "runtime/DecimalNumber.h"
 
 #include <cwctype>
 
@@ -111,20 +112,13 @@ bool ArchitectureAllowed(std::wstring_view list, Architecture native) {
 
 bool ParseVersion(std::wstring_view text, WindowsVersion* out) {
     std::wstring_view t = Trim(text);
-    DWORD parts[3] = {0, 0, 0};
+    uint32_t parts[3] = {0, 0, 0};
     int count = 0;
     size_t i = 0;
     while (true) {
-        if (count == 3 || i >= t.size() || !std::iswdigit(t[i]))
+        if (count == 3 || !dllrt::ReadDigits(t, i, 0xFFFFFFFFu, parts[count]))
             return false;
-        unsigned long long value = 0;
-        while (i < t.size() && std::iswdigit(t[i])) {
-            value = value * 10 + static_cast<unsigned>(t[i] - L'0');
-            if (value > 0xffffffffull)
-                return false;
-            ++i;
-        }
-        parts[count++] = static_cast<DWORD>(value);
+        ++count;
         if (i == t.size())
             break;
         if (t[i] != L'.')

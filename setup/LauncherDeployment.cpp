@@ -5,7 +5,9 @@
 #include "platform/Handles.h"
 #include "platform/Log.h"
 #include "platform/StepResult.h"
+#include "runtime/DecimalNumber.h"
 #include <shellapi.h>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -101,9 +103,19 @@ StepResult WriteSetupInfoRegKey(const std::wstring& ini, const std::wstring& key
     EnsureUnicodeIniFile(ini);
     GetPrivateProfileStringW(L"RegKey", L"Count", L"0", buffer, PATH_BUFFER_UNITS, ini.c_str());
     const std::wstring countText = buffer;
-    int count = _wtoi(buffer);
-    if (count < 0)
-        count = 0;
+    // The leading digits; none (no number, a sign) count as 0. A count that cannot grow would
+    // overwrite a record: nothing is written.
+    size_t end = 0;
+    uint32_t read = 0;
+    if (!dllrt::ReadDigits(countText, end, INT_MAX, read) && !countText.empty() &&
+        dllrt::IsAsciiDigit(countText[0]))
+        read = INT_MAX; // beyond the largest count
+    if (read == uint32_t(INT_MAX)) {
+        what = L"[RegKey] next record=" + key;
+        return StepResult::Failed(L"raising [RegKey] Count " + countText + L", which cannot grow",
+                                  ERROR_ARITHMETIC_OVERFLOW);
+    }
+    const int count = static_cast<int>(read);
     StepResult result;
     if (count == 0)
         result = WriteIniStep(ini, L"RegKey", L"Count", countText);

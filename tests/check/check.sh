@@ -35,8 +35,9 @@ if not done:
         out.append('[' + section + ']')
     out.append(key + '=' + value)
 body = '\r\n'.join(out) + '\r\n'
-data = {'utf16': codecs.BOM_UTF16_LE + body.encode('utf-16-le'), 'utf8': body.encode('utf-8'),
-        'cp1252': body.encode('cp1252')}[enc]
+# Only the encoding asked for: text outside cp1252 must not fail the others.
+data = (codecs.BOM_UTF16_LE + body.encode('utf-16-le') if enc == 'utf16' else
+        body.encode('utf-8' if enc == 'utf8' else 'cp1252'))
 open(path, 'wb').write(data)
 PY
 }
@@ -120,6 +121,8 @@ cases=(
     "driver file missing|driver-service-bad Driver\\TidepointFilter.sys|rm \"\$kit/Driver/TidepointFilter.sys\""
     "SilentInstallRun with its program in quotes|setup-quoted Viewer|set_ini \"\$kit/Viewer/BruxSetup.ini\" InstallInfo SilentInstallRun '\"PackageSetup.exe\" /S'"
     "background too small for its buttons|skin-too-small Resource\\Background\\background.png|convert -size 300x200 xc:'#3060a0' \"\$kit/Resource/Background/background.png\""
+    "fullwidth digits in the minimum version|requirement-bad Viewer|set_ini \"\$kit/Viewer/BruxSetup.ini\" SupportRequirements MinWindowsVersion '１０.0' utf16"
+    "Arabic-Indic digits in the minimum version|requirement-bad Viewer|set_ini \"\$kit/Viewer/BruxSetup.ini\" SupportRequirements MinWindowsVersion '١٠.0' utf16"
 )
 if [ "$KIND" = win32 ]; then
     # The 32-bit prefix: the child-process cases and one of each other kind.
@@ -148,6 +151,13 @@ add_suitable "$kit" 9
 check "thirteen packages: exit code" "$(run_check "$kit" full)" 1
 check "thirteen packages: three left out" "$(problems full | grep -c '^catalogue-full ')" 3
 check "thirteen packages: the launcher is kept" "$(problems full | grep -c '^catalogue-full Launcher')" 0
+rm -rf "$kit"
+
+# A number with digits other than ASCII 0-9: the finding names the digit.
+kit=$(copy_kit "Digits Kit")
+set_ini "$kit/Viewer/BruxSetup.ini" SupportRequirements MinWindowsVersion '6.¹' utf16
+check "superscript digit: exit code" "$(run_check "$kit" digits)" 1
+check_true "superscript digit: the finding names the digit" grep -a -q -F 'MinWindowsVersion "6.¹" holds "¹" (U+00B9), a digit other than ASCII 0-9' "$logs/digits.log"
 rm -rf "$kit"
 
 # Notes alone leave the exit code 0.

@@ -1,8 +1,10 @@
 // Registry removal, setup-info records, the installed test and starting setups.
 #include <gtest/gtest.h>
+#include "setup/IniFile.h"
 #include "setup/InstalledState.h"
 #include "setup/Folders.h"
 #include "setup/SetupHelper.h"
+#include "platform/Log.h"
 #include "tests/setup/SetupTestKit.h"
 #include "tests/support/TestEnv.h"
 #include <aclapi.h>
@@ -179,6 +181,55 @@ TEST_F(Deployment, SetupInfoRecords) {
     EXPECT_EQ(setuptest::Ini(info, L"FileList", L"Count"), L"6");
     EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"Count"), L"<missing>");
     EXPECT_TRUE(testenv::StartsWith(testenv::ReadBytes(info), "\xFF\xFE"));
+}
+
+// A Count read from the file is never raised past the largest number: the record is not
+// written (record 1 is never overwritten) and the log says why.
+TEST_F(Deployment, SetupInfoCountThatCannotGrowWritesNothing) {
+    SetupHelper::CreateDirectoryChain(setuptest::InstallFolderPath());
+    const std::wstring info = setuptest::SetupInfoIni();
+    struct Case {
+        const wchar_t* count;
+        const wchar_t* record; // the key the new record goes to; null: none is written
+        const wchar_t* countAfter;
+    } cases[] = {
+        {L"2147483646", L"2147483647", L"2147483647"},
+        {L"2147483647", nullptr, L"2147483647"},
+        {L"2147483648", nullptr, L"2147483648"},
+        {L"4294967297", nullptr, L"4294967297"},
+        {L"99999999999999999999", nullptr, L"99999999999999999999"},
+        {L"7abc", L"8", L"8"},
+        {L"-3", L"1", L"1"},
+        // Digits that are not ASCII are no number, as the text "many" is none.
+        {L"\uFF15", L"1", L"1"},
+    };
+    for (const Case& c : cases) {
+        const std::string what(c.count, c.count + wcslen(c.count));
+        DeleteFileW(info.c_str());
+        EnsureUnicodeIniFile(info); // keeps the digits that are not ASCII as they are
+        WritePrivateProfileStringW(L"RegKey", L"1", L"SOFTWARE\\First", info.c_str());
+        WritePrivateProfileStringW(L"RegKey", L"Count", c.count, info.c_str());
+        const std::wstring log = setuptest::InstallFolderPath() + L"\\count.log";
+        ASSERT_TRUE(Log::Open(log));
+        SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, L"SOFTWARE\\New");
+        Log::Close();
+        std::vector<std::wstring> keys = {L"1", L"Count"};
+        if (c.record && wcscmp(c.record, L"1"))
+            keys.push_back(c.record);
+        EXPECT_EQ(setuptest::SectionKeys(info, L"RegKey"), keys) << what;
+        EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"1"),
+                  c.record && !wcscmp(c.record, L"1") ? L"SOFTWARE\\New" : L"SOFTWARE\\First")
+            << what;
+        if (c.record) {
+            EXPECT_EQ(setuptest::Ini(info, L"RegKey", c.record), L"SOFTWARE\\New") << what;
+        }
+        EXPECT_EQ(setuptest::Ini(info, L"RegKey", L"Count"), c.countAfter) << what;
+        const std::vector<char> bytes = testenv::ReadBytes(log);
+        const std::string text(bytes.begin(), bytes.end());
+        const bool refused = text.find("failed at raising [RegKey] Count " + what +
+                                       ", which cannot grow") != std::string::npos;
+        EXPECT_EQ(refused, c.record == nullptr) << what << "\n" << text;
+    }
 }
 
 TEST_F(Deployment, InstalledTests) {
