@@ -2,13 +2,13 @@
 #include "platform/Handles.h"
 #include "setup/BoundedText.h"
 #include <windows.h>
-#include <vector>
+#include <climits>
 #include <cwctype>
+#include <vector>
 
 namespace {
-bool HasUnicodeMark(const std::string& bytes) {
-    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-           static_cast<unsigned char>(bytes[1]) == 0xFE;
+bool StartsWith(const std::string& bytes, const char* mark) {
+    return bytes.compare(0, std::char_traits<char>::length(mark), mark) == 0;
 }
 
 // The whole file, or false when it cannot be read.
@@ -69,41 +69,102 @@ bool RepresentableInAnsi(const std::wstring& text) {
     return n > 0 && !usedDefault;
 }
 
+IniEncoding IniFileEncoding(const std::string& bytes) {
+    if (StartsWith(bytes, "\xFF\xFE"))
+        return IniEncoding::Utf16Le;
+    if (StartsWith(bytes, "\xFE\xFF"))
+        return IniEncoding::Utf16Be;
+    if (StartsWith(bytes, "\xEF\xBB\xBF"))
+        return IniEncoding::Utf8;
+    return IniEncoding::Ansi;
+}
+
+bool DecodeIniText(const std::string& bytes, std::wstring& text) {
+    text.clear();
+    const IniEncoding encoding = IniFileEncoding(bytes);
+    if (encoding == IniEncoding::Utf16Le || encoding == IniEncoding::Utf16Be) {
+        if (bytes.size() % 2 != 0)
+            return false;
+        const bool big = encoding == IniEncoding::Utf16Be;
+        text.reserve(bytes.size() / 2 - 1);
+        for (size_t i = 2; i < bytes.size(); i += 2) {
+            const unsigned a = static_cast<unsigned char>(bytes[i]);
+            const unsigned b = static_cast<unsigned char>(bytes[i + 1]);
+            text += static_cast<wchar_t>(big ? (a << 8) | b : (b << 8) | a);
+        }
+        return true;
+    }
+    const bool utf8 = encoding == IniEncoding::Utf8;
+    const size_t skip = utf8 ? 3 : 0;
+    if (bytes.size() == skip)
+        return true;
+    if (bytes.size() - skip > static_cast<size_t>(INT_MAX))
+        return false;
+    // UTF-8 that is not UTF-8 throughout is left alone rather than read with guesses.
+    const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+    const DWORD flags = utf8 ? MB_ERR_INVALID_CHARS : 0;
+    const char* begin = bytes.data() + skip;
+    const int size = static_cast<int>(bytes.size() - skip);
+    const int n = MultiByteToWideChar(codePage, flags, begin, size, nullptr, 0);
+    if (n <= 0)
+        return false;
+    text.resize(static_cast<size_t>(n));
+    return MultiByteToWideChar(codePage, flags, begin, size, &text[0], n) == n;
+}
+
 bool ConvertIniFileToUnicode(const std::wstring& file) {
     std::string bytes;
     if (!ReadWholeFile(file, bytes))
         return false;
-    if (HasUnicodeMark(bytes))
+    if (IniFileEncoding(bytes) == IniEncoding::Utf16Le)
         return true;
-    std::vector<wchar_t> text(1, 0xFEFF);
-    if (!bytes.empty()) {
-        int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                    nullptr, 0);
-        if (n <= 0)
-            return false;
-        text.resize(1 + static_cast<size_t>(n));
-        if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                text.data() + 1, n) != n)
-            return false;
-    }
-    // Written beside the file and put in its place in one step, so the old text is never lost.
+    std::wstring text;
+    if (!DecodeIniText(bytes, text))
+        return false;
+    text.insert(text.begin(), wchar_t(0xFEFF));
+    // Written beside the file and put in its place in one step, so the old text is never lost;
+    // the file keeps its attributes and security. ReplaceFileW carries both over on Windows;
+    // Wine's keeps the new file's attributes, so they are set on it beforehand as well.
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    const DWORD carried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     std::wstring temporary = file + L".utf16";
     const DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
     if (!WriteWholeFile(temporary, text.data(), size) ||
-        !MoveFileExW(temporary.c_str(), file.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & carried) &&
+         !SetFileAttributesW(temporary.c_str(), attributes & carried)) ||
+        !ReplaceFileW(file.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                      nullptr, nullptr)) {
+        const DWORD error = GetLastError();
+        SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(temporary.c_str());
+        SetLastError(error);
         return false;
     }
     return true;
 }
 
+namespace {
+// A file whose mark the system's INI functions may not read as what it is (UTF-8, UTF-16BE).
+bool MarkedOtherThanUtf16Le(const std::wstring& file) {
+    UniqueFile h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    char head[3] = {};
+    DWORD got = 0;
+    if (!h || !ReadFile(h.get(), head, sizeof head, &got, nullptr))
+        return false;
+    const IniEncoding encoding = IniFileEncoding(std::string(head, got));
+    return encoding == IniEncoding::Utf8 || encoding == IniEncoding::Utf16Be;
+}
+} // namespace
+
 bool WriteIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                    const std::wstring& value) {
     EnsureUnicodeIniFile(file);
-    // An existing ANSI file would turn what its code page lacks into "?".
+    // An existing ANSI file would turn what its code page lacks into "?"; one marked UTF-8 or
+    // UTF-16BE is made UTF-16LE before any write.
     if ((!RepresentableInAnsi(section) || !RepresentableInAnsi(key) ||
-         !RepresentableInAnsi(value)) &&
+         !RepresentableInAnsi(value) || MarkedOtherThanUtf16Le(file)) &&
         !ConvertIniFileToUnicode(file))
         return false;
     return WritePrivateProfileStringW(section, key, value.c_str(), file.c_str()) != FALSE;
@@ -159,7 +220,7 @@ bool WriteNewIniSection(const std::wstring& file, const wchar_t* section,
         block += L'\0';
     }
     block += L'\0';
-    if (!representable && !ConvertIniFileToUnicode(file))
+    if ((!representable || MarkedOtherThanUtf16Le(file)) && !ConvertIniFileToUnicode(file))
         return false;
     return WritePrivateProfileSectionW(section, block.c_str(), file.c_str()) != FALSE;
 }

@@ -18,13 +18,23 @@ void EnsureUnicodeIniFile(const std::wstring& file);
 // True when the text converts to the ANSI code page and back unchanged.
 bool RepresentableInAnsi(const std::wstring& text);
 
-// Rewrites an ANSI file (no UTF-16LE byte-order mark) as UTF-16LE with a mark, its text read in
-// the ANSI code page and kept whole. A Unicode file is left as it is. False when the file could
-// not be read or replaced; it is then unchanged.
+// How an INI file's bytes are encoded, by their byte-order mark; without one, ANSI.
+enum class IniEncoding { Utf16Le, Utf16Be, Utf8, Ansi };
+IniEncoding IniFileEncoding(const std::string& bytes);
+
+// The text of an INI file's bytes, without the mark, read as what its mark says (ANSI: the ANSI
+// code page). False for UTF-16 of an odd number of bytes or UTF-8 that is not UTF-8 throughout.
+bool DecodeIniText(const std::string& bytes, std::wstring& text);
+
+// Rewrites a file that is not UTF-16LE (ANSI, UTF-8 or UTF-16BE with their marks) as UTF-16LE
+// with a mark, its text kept whole; the new file replaces the old one keeping its attributes
+// and security. A UTF-16LE file is left as it is. False when the file could not be read, decoded
+// or replaced; it is then unchanged.
 bool ConvertIniFileToUnicode(const std::wstring& file);
 
 // Writes one key, creating the file as Unicode first when it is missing. An existing ANSI file
-// is converted to Unicode first when a text to write does not fit its code page.
+// is converted to Unicode first when a text to write does not fit its code page; one marked
+// UTF-8 or UTF-16BE always is.
 bool WriteIniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                    const std::wstring& value);
 

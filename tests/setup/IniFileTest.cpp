@@ -218,3 +218,149 @@ TEST_F(IniFileTest, KeysOfASectionFailEachAsWrittenOneByOne) {
     }
     EXPECT_FALSE(testenv::IsFile(file));
 }
+
+namespace {
+std::string Utf8(const std::wstring& text) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+std::string Utf16(const std::wstring& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::vector<std::wstring> SectionNames(const std::wstring& file) {
+    std::vector<wchar_t> names(4096);
+    DWORD n = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()),
+                                             file.c_str());
+    std::vector<std::wstring> out;
+    for (const wchar_t* p = names.data(); p < names.data() + n && *p; p += wcslen(p) + 1)
+        out.push_back(p);
+    return out;
+}
+
+// A launcher settings file as an earlier run or another tool left it.
+const std::wstring LauncherText(const std::wstring& name) {
+    return L"[TidepointLauncher]\r\nCount=1\r\n[1]\r\nName=" + name + L"\r\nVersion=1.0\r\n";
+}
+} // namespace
+
+TEST_F(IniFileTest, TextOfEachEncodingIsReadAsWhatItIs) {
+    const std::wstring text = L"[S]\r\nK=Caf\u00E9 " + Foreign + L"\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        IniEncoding encoding;
+        bool ok;
+        std::wstring text;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + Utf8(text), IniEncoding::Utf8, true, text},
+        {"UTF-16BE", Utf16(text, true), IniEncoding::Utf16Be, true, text},
+        {"UTF-16LE", Utf16(text, false), IniEncoding::Utf16Le, true, text},
+        {"ANSI", "[S]\r\nK=v\r\n", IniEncoding::Ansi, true, L"[S]\r\nK=v\r\n"},
+        {"UTF-8 mark only", "\xEF\xBB\xBF", IniEncoding::Utf8, true, L""},
+        {"UTF-16BE mark only", "\xFE\xFF", IniEncoding::Utf16Be, true, L""},
+        {"empty", "", IniEncoding::Ansi, true, L""},
+        {"UTF-16BE of an odd length", Utf16(text, true) + "x", IniEncoding::Utf16Be, false, L""},
+        {"UTF-8 mark before bytes that are no UTF-8", "\xEF\xBB\xBF[S]\r\nK=\xC3\x28\r\n",
+         IniEncoding::Utf8, false, L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IniFileEncoding(c.bytes), c.encoding) << c.what;
+        std::wstring got = L"stale";
+        EXPECT_EQ(DecodeIniText(c.bytes, got), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(got, c.text) << c.what;
+        }
+    }
+}
+
+// Whatever encoding the file had, a write leaves it UTF-16LE with every section, key and letter
+// it held (the first section too), its attributes kept.
+TEST_F(IniFileTest, FileOfEachEncodingBecomesUnicodeWhole) {
+    const std::wstring name = L"\u00C9diteur " + Foreign;
+    std::wstring ansiName = L"Caf\u00E9 \u00C9diteur";
+    if (!RepresentableInAnsi(ansiName))
+        ansiName = L"Cafe Editeur";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::wstring name;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + Utf8(LauncherText(name)), name},
+        {"UTF-16BE", Utf16(LauncherText(name), true), name},
+        {"ANSI", Ansi(LauncherText(ansiName)), ansiName},
+        {"UTF-16LE", Utf16(LauncherText(name), false), name},
+    };
+    for (const Case& c : cases) {
+        // Both a value that fits the ANSI code page and one that does not.
+        for (const std::wstring& value : {std::wstring(L"Second"), Foreign}) {
+            const std::string what = std::string(c.what) + (value == Foreign ? ", foreign" : "");
+            const std::wstring file = folder_ + L"TidepointLauncher.ini";
+            DeleteFileW(file.c_str());
+            WriteBytes(file, c.bytes);
+            ASSERT_TRUE(WriteIniValue(file, L"TidepointLauncher", L"Count", L"2")) << what;
+            ASSERT_TRUE(WriteIniKeys(file, L"2", {{L"Name", value}})[0].Ok()) << what;
+
+            const bool unicode = testenv::StartsWith(testenv::ReadBytes(file), "\xFF\xFE");
+            EXPECT_TRUE(unicode || (c.bytes == Ansi(LauncherText(ansiName)) && value != Foreign))
+                << what;
+            EXPECT_EQ(SectionNames(file),
+                      (std::vector<std::wstring>{L"TidepointLauncher", L"1", L"2"}))
+                << what;
+            EXPECT_EQ(setuptest::Ini(file, L"TidepointLauncher", L"Count"), L"2") << what;
+            EXPECT_EQ(setuptest::Ini(file, L"1", L"Name"), c.name) << what;
+            EXPECT_EQ(setuptest::Ini(file, L"1", L"Version"), L"1.0") << what;
+            EXPECT_EQ(setuptest::Ini(file, L"2", L"Name"), value) << what;
+            EXPECT_FALSE(testenv::IsFile(file + L".utf16")) << what;
+        }
+    }
+}
+
+// The converted file takes the place of the old one with its attributes (the system's own INI
+// writer under Wine drops them, so the conversion is looked at alone).
+TEST_F(IniFileTest, ConvertedFileKeepsItsAttributes) {
+    const std::wstring text = LauncherText(L"\u00C9diteur " + Foreign);
+    const std::string cases[] = {"\xEF\xBB\xBF" + Utf8(text), Utf16(text, true),
+                                 Ansi(LauncherText(L"Viewer"))};
+    for (const std::string& bytes : cases) {
+        const std::wstring file = folder_ + L"attributes.ini";
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(file.c_str());
+        WriteBytes(file, bytes);
+        const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), kept));
+        ASSERT_TRUE(ConvertIniFileToUnicode(file)) << bytes;
+        EXPECT_EQ(GetFileAttributesW(file.c_str()) & kept, kept) << bytes;
+        std::wstring before, after;
+        ASSERT_TRUE(DecodeIniText(bytes, before));
+        const std::vector<char> converted = testenv::ReadBytes(file);
+        ASSERT_TRUE(DecodeIniText(std::string(converted.begin(), converted.end()), after));
+        EXPECT_EQ(IniFileEncoding(std::string(converted.begin(), converted.end())),
+                  IniEncoding::Utf16Le);
+        EXPECT_EQ(after, before) << bytes;
+        EXPECT_FALSE(testenv::IsFile(file + L".utf16"));
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// A file that cannot be read as what its mark says is left as it is and the write fails.
+TEST_F(IniFileTest, FileThatDoesNotDecodeIsLeftAlone) {
+    const std::wstring file = folder_ + L"broken.ini";
+    const std::string bytes = "\xEF\xBB\xBF[TidepointLauncher]\r\nName=\xC3\x28\r\n";
+    WriteBytes(file, bytes);
+    EXPECT_FALSE(WriteIniValue(file, L"TidepointLauncher", L"Count", L"2"));
+    const std::vector<char> after = testenv::ReadBytes(file);
+    EXPECT_EQ(std::string(after.begin(), after.end()), bytes);
+    EXPECT_FALSE(testenv::IsFile(file + L".utf16"));
+}
