@@ -2,6 +2,7 @@
 
 #include "app/LoadSkin.h"
 #include "controls/GsButton.h"
+#include "controls/GsButtonAppearance.h"
 #include "controls/GsButtonOuterGlowTextEffect.h"
 #include "controls/GsCheckBox.h"
 #include "controls/GsCheckBoxOuterGlowTextEffect.h"
@@ -16,15 +17,19 @@ constexpr TColor CHECKBOX_COLOR = 0xD2D2D2;
 constexpr TColor LABEL_COLOR = 0xD2D2D2;
 constexpr TColor DISABLED_COLOR = 0x474747;
 constexpr TColor SUNKEN_COLOR = 0x8A8A8A;
+// At 96 DPI: the captions' cell height, the glow radius, the pressed caption's offset.
+constexpr int CAPTION_FONT_HEIGHT = 15;
+constexpr int GLOW_RADIUS = 0;
+constexpr int SUNKEN_OFFSET = 1;
 
-void LoadIfGiven(const std::wstring& path, TBitmap* bitmap) {
+void LoadIfGiven(const std::wstring& path, TBitmap* bitmap, const DisplayScale& scale) {
     if (!path.empty())
-        LoadSkin(path, bitmap);
+        LoadSkin(path, bitmap, scale.Dpi());
 }
 
-void SetFactoryFont(TFont* font, TColor color) {
+void SetFactoryFont(TFont* font, TColor color, const DisplayScale& scale) {
     font->SetName(L"Verdana");
-    font->SetHeight(15);
+    font->SetHeight(scale.Scaled(CAPTION_FONT_HEIGHT));
     font->SetColor(color);
 }
 
@@ -39,35 +44,53 @@ void CommonFuncHelper::CreateButton(TWinControl* Owner, TBitmap* Background, GsB
                                     int Left, int Top, const std::wstring& Normal,
                                     const std::wstring& Pressed, const std::wstring& Hover,
                                     const std::wstring& Disabled, const std::wstring* Caption,
-                                    const std::wstring* Hint) {
+                                    const std::wstring* Hint, const DisplayScale& Scale) {
     Button = new GsButton(Owner);
     Button->SetLeft(Left);
     Button->SetTop(Top);
-    LoadIfGiven(Normal, Button->Appearance()->Raised());
-    LoadIfGiven(Pressed, Button->Appearance()->Sunken());
-    LoadIfGiven(Hover, Button->Appearance()->Hovered());
-    LoadIfGiven(Disabled, Button->Appearance()->Disabled());
-    StyleButton(Background, Button, Caption, Hint);
+    LoadButtonFaces(Button, Normal, Pressed, Hover, Disabled, Scale);
+    StyleButton(Background, Button, Caption, Hint, Scale);
     // Parented once set up: its window is made with its place, size, text and style.
     Button->SetParent(Owner);
 }
 
+void CommonFuncHelper::LoadButtonFaces(GsButton* Button, const std::wstring& Normal,
+                                       const std::wstring& Pressed, const std::wstring& Hover,
+                                       const std::wstring& Disabled, const DisplayScale& Scale) {
+    LoadIfGiven(Normal, Button->Appearance()->Raised(), Scale);
+    LoadIfGiven(Pressed, Button->Appearance()->Sunken(), Scale);
+    LoadIfGiven(Hover, Button->Appearance()->Hovered(), Scale);
+    LoadIfGiven(Disabled, Button->Appearance()->Disabled(), Scale);
+}
+
+void CommonFuncHelper::ScaleCaption(GsButtonOuterGlowTextEffect* Effect,
+                                    const DisplayScale& Scale) {
+    for (int state = 0; state < GsButtonAppearance::StateCount; ++state) {
+        GsTextRadiationEffect* e = Effect->StateEffect(state);
+        e->Font()->SetHeight(Scale.Scaled(CAPTION_FONT_HEIGHT));
+        e->SetRadius(static_cast<uint32_t>(Scale.Scaled(GLOW_RADIUS)));
+    }
+    Effect->Sunken()->SetOffsetX(Scale.Scaled(SUNKEN_OFFSET));
+    Effect->Sunken()->SetOffsetY(Scale.Scaled(SUNKEN_OFFSET));
+}
+
 void CommonFuncHelper::StyleButton(TBitmap* Background, GsButton*& Button,
-                                   const std::wstring* Caption, const std::wstring* Hint) {
+                                   const std::wstring* Caption, const std::wstring* Hint,
+                                   const DisplayScale& Scale) {
     TBitmap* raised = Button->Appearance()->Raised();
     Button->SetWidth(raised->Width());
     Button->SetHeight(raised->Height());
-    SetFactoryFont(Button->Font(), BUTTON_COLOR);
+    SetFactoryFont(Button->Font(), BUTTON_COLOR, Scale);
     Button->SetInputBkgnd(Background);
     GsButtonOuterGlowTextEffect* effect = Button->TextEffect();
     effect->Hovered()->Font()->SetColor(clWhite);
-    effect->Hovered()->Font()->SetHeight(15);
+    effect->Hovered()->Font()->SetHeight(Scale.Scaled(CAPTION_FONT_HEIGHT));
     effect->Disabled()->Font()->SetColor(DISABLED_COLOR);
     effect->Hovered()->SetOpacity(160);
-    effect->Hovered()->SetRadius(0);
+    effect->Hovered()->SetRadius(static_cast<uint32_t>(Scale.Scaled(GLOW_RADIUS)));
     effect->Sunken()->Font()->SetColor(SUNKEN_COLOR);
-    effect->Sunken()->SetOffsetX(1);
-    effect->Sunken()->SetOffsetY(1);
+    effect->Sunken()->SetOffsetX(Scale.Scaled(SUNKEN_OFFSET));
+    effect->Sunken()->SetOffsetY(Scale.Scaled(SUNKEN_OFFSET));
     if (Caption)
         Button->SetCaption(*Caption);
     if (Hint) {
@@ -81,23 +104,12 @@ void CommonFuncHelper::StyleButton(TBitmap* Background, GsButton*& Button,
 void CommonFuncHelper::CreateCheckBox(TWinControl* Owner, TBitmap* Background,
                                       GsCheckBox*& CheckBox, int Left, int Top,
                                       const std::wstring (&Files)[8], const std::wstring* Caption,
-                                      const std::wstring* Hint) {
+                                      const std::wstring* Hint, const DisplayScale& Scale) {
     CheckBox = new GsCheckBox(Owner);
     CheckBox->SetLeft(Left);
     CheckBox->SetTop(Top);
-    GsButtonAppearance* unchecked = CheckBox->Appearance()->Unchecked();
-    GsButtonAppearance* checked = CheckBox->Appearance()->Checked();
-    LoadIfGiven(Files[0], unchecked->Raised());
-    LoadIfGiven(Files[1], unchecked->Hovered());
-    LoadIfGiven(Files[2], unchecked->Sunken());
-    LoadIfGiven(Files[3], unchecked->Disabled());
-    LoadIfGiven(Files[4], checked->Raised());
-    LoadIfGiven(Files[5], checked->Hovered());
-    LoadIfGiven(Files[6], checked->Sunken());
-    LoadIfGiven(Files[7], checked->Disabled());
-    CheckBox->SetWidth(unchecked->Raised()->Width());
-    CheckBox->SetHeight(unchecked->Raised()->Height());
-    SetFactoryFont(CheckBox->Font(), CHECKBOX_COLOR);
+    LoadCheckBoxFaces(CheckBox, Files, Scale);
+    SetFactoryFont(CheckBox->Font(), CHECKBOX_COLOR, Scale);
     CheckBox->TextEffect()->Unchecked()->Disabled()->Font()->SetColor(DISABLED_COLOR);
     CheckBox->SetInputBkgnd(Background);
     if (Caption)
@@ -109,6 +121,22 @@ void CommonFuncHelper::CreateCheckBox(TWinControl* Owner, TBitmap* Background,
     CheckBox->SetTabStop(true);
     CheckBox->SetVisible(true);
     CheckBox->SetParent(Owner);
+}
+
+void CommonFuncHelper::LoadCheckBoxFaces(GsCheckBox* CheckBox, const std::wstring (&Files)[8],
+                                         const DisplayScale& Scale) {
+    GsButtonAppearance* unchecked = CheckBox->Appearance()->Unchecked();
+    GsButtonAppearance* checked = CheckBox->Appearance()->Checked();
+    LoadIfGiven(Files[0], unchecked->Raised(), Scale);
+    LoadIfGiven(Files[1], unchecked->Hovered(), Scale);
+    LoadIfGiven(Files[2], unchecked->Sunken(), Scale);
+    LoadIfGiven(Files[3], unchecked->Disabled(), Scale);
+    LoadIfGiven(Files[4], checked->Raised(), Scale);
+    LoadIfGiven(Files[5], checked->Hovered(), Scale);
+    LoadIfGiven(Files[6], checked->Sunken(), Scale);
+    LoadIfGiven(Files[7], checked->Disabled(), Scale);
+    CheckBox->SetWidth(unchecked->Raised()->Width());
+    CheckBox->SetHeight(unchecked->Raised()->Height());
 }
 
 TLabel* CommonFuncHelper::CreateLabel(TWinControl* Form) {

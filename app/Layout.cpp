@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "app/CommonFuncHelper.h"
+#include "app/DisplayScale.h"
 #include "app/ExecutableFolder.h"
 #include "app/RegionFromBitmap.h"
 #include "app/LoadSkin.h"
@@ -33,14 +34,25 @@ constexpr WPARAM SC_DRAGMOVE = SC_MOVE | HTCAPTION;
 constexpr TColor ROW_COLOR = 0x444444;
 constexpr TColor TITLE_COLOR = 0x313339;
 constexpr TColor PERCENT_COLOR = 0x02B559;
+// Positions and sizes in pixels at 96 DPI; the layout scales each by its window's scale.
 constexpr int ROW_TOP = 57;
 constexpr int ROW_STEP = 22;
+constexpr int COLUMN_LEFTS[3] = {26, 256, 486};
 // Below the package list, which holds the catalogue's ten rows: the progress display and the
 // Install button.
-constexpr int FRAME_TOP = 301;
-constexpr int FILL_TOP = 312;
-constexpr int PERCENT_TOP = 306;
+struct Spot {
+    int left, top;
+};
+constexpr Spot FRAME_AT{15, 301};
+constexpr Spot FILL_AT{24, 312};
+constexpr Spot PERCENT_AT{550, 306};
+constexpr Spot TITLE_AT{90, 8};
 constexpr int INSTALL_TOP = 334;
+// The fill is inset this much at each end of the frame.
+constexpr int FILL_INSET = FILL_AT.left - FRAME_AT.left;
+// Character heights (negative: cell less internal leading) of 9 and 13 points at 96 DPI.
+constexpr int ROW_FONT_HEIGHT = -12;
+constexpr int TITLE_FONT_HEIGHT = -17;
 
 const wchar_t* const BACKGROUND_FOLDER = L"Resource\\Background\\";
 const wchar_t* const PROGRESS_FOLDER = L"Resource\\Progress Bar\\";
@@ -125,32 +137,48 @@ Layout::~Layout() {
     delete ProgressRight;
 }
 
+int Layout::Scaled(int px) const {
+    return scale_.Scaled(px);
+}
+
+void Layout::Place(TControl* control, int left, int top) const {
+    if (control)
+        control->SetBounds(Scaled(left), Scaled(top), control->Width(), control->Height());
+}
+
+void Layout::LoadPicture(GsImage* image, const wchar_t* folder, const wchar_t* file) const {
+    if (image && file)
+        LoadSkin(ExecutableFolder() + folder + file, image->Picture()->Bitmap(), scale_.Dpi());
+}
+
 GsImage* Layout::CreatePicture(const wchar_t* folder, const wchar_t* file) {
     auto* image = new GsImage(Form());
     image->SetParent(Form());
     image->SetAutoSize(true);
     image->SetVisible(false);
-    if (file)
-        LoadSkin(ExecutableFolder() + folder + file, image->Picture()->Bitmap());
+    LoadPicture(image, folder, file);
     image->SetAlphaChannel(true);
     return image;
 }
 
 void Layout::CreateBackground() {
+    // The scale of the monitor the window opens on.
+    scale_ = DisplayScale::OfWindow(Form()->Handle());
     Background = CreatePicture(BACKGROUND_FOLDER, BACKGROUND_FILE);
-    Background->SetBounds(0, 0, Background->Width(), Background->Height());
     Background->SetVisible(true);
     Background->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
+    ProgressFrame = CreatePicture(PROGRESS_FOLDER, FRAME_FILE);
+    PlaceBackground();
+}
 
+void Layout::PlaceBackground() {
+    Background->SetBounds(0, 0, Background->Width(), Background->Height());
     TfrmInstallTidepoint* form = Form();
     if (Background->Width() > 0 && Background->Height() > 0) {
         form->SetClientSize(Background->Width(), Background->Height());
         ApplyWindowRegion(form, Background->Picture()->Bitmap());
     }
-
-    ProgressFrame = CreatePicture(PROGRESS_FOLDER, FRAME_FILE);
-    ProgressFrame->SetLeft(15);
-    ProgressFrame->SetTop(FRAME_TOP);
+    Place(ProgressFrame, FRAME_AT.left, FRAME_AT.top);
 }
 
 void Layout::CreateButtons() {
@@ -161,10 +189,10 @@ void Layout::CreateButtons() {
         const std::wstring hint = TranslateText(s.hint);
         const std::wstring stem = base + s.stem;
         GsButton*& field = this->*s.field;
-        CommonFuncHelper::Instance()->CreateButton(Form(), background, field, s.left, s.top,
-                                                   stem + FACE_SUFFIXES[0], stem + FACE_SUFFIXES[1],
-                                                   stem + FACE_SUFFIXES[2], stem + FACE_SUFFIXES[3],
-                                                   &caption, &hint);
+        CommonFuncHelper::Instance()->CreateButton(
+            Form(), background, field, Scaled(s.left), Scaled(s.top), stem + FACE_SUFFIXES[0],
+            stem + FACE_SUFFIXES[1], stem + FACE_SUFFIXES[2], stem + FACE_SUFFIXES[3], &caption,
+            &hint, scale_);
         GsButton* button = field;
         if (s.field == &Layout::InstallButton)
             button->Font()->SetColor(clWhite);
@@ -184,50 +212,93 @@ void Layout::CreateProgressBar() {
     ProgressMiddle = CreatePicture(PROGRESS_FOLDER, PIECE_FILES[1]);
     ProgressRight = CreatePicture(PROGRESS_FOLDER, PIECE_FILES[2]);
     ProgressFill = CreatePicture(nullptr, nullptr);
-    ProgressFill->SetLeft(24);
-    ProgressFill->SetTop(FILL_TOP);
+    Place(ProgressFill, FILL_AT.left, FILL_AT.top);
 }
 
 void Layout::CreatePercentLabel() {
     PercentLabel = CommonFuncHelper::Instance()->CreateLabel(Form());
     PercentLabel->Font()->SetColor(PERCENT_COLOR);
     PercentLabel->Font()->SetName(L"Arial");
-    PercentLabel->Font()->SetSize(9);
-    PercentLabel->SetLeft(550);
-    PercentLabel->SetTop(PERCENT_TOP);
+    PlacePercentLabel();
+}
+
+void Layout::PlacePercentLabel() {
+    PercentLabel->Font()->SetHeight(Scaled(ROW_FONT_HEIGHT));
+    Place(PercentLabel, PERCENT_AT.left, PERCENT_AT.top);
 }
 
 void Layout::CreatePackageList() {
     TitleLabel = CommonFuncHelper::Instance()->CreateLabel(Form());
     TitleLabel->Font()->SetColor(TITLE_COLOR);
-    TitleLabel->Font()->SetSize(13);
-    TitleLabel->SetLeft(90);
-    TitleLabel->SetTop(8);
     TitleLabel->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
     TitleLabel->SetCaption(TranslateText(L"Install Tidepoint Software"));
     TitleLabel->SetVisible(true);
 
     const int rows = PackageCount < MAX_ROWS ? PackageCount : MAX_ROWS;
     for (int i = 0; i < rows; ++i) {
-        const int top = ROW_TOP + ROW_STEP * i;
-        auto make = [&](int left) {
+        auto make = [&]() {
             TLabel* label = CommonFuncHelper::Instance()->CreateLabel(Form());
             label->Font()->SetColor(ROW_COLOR);
-            label->Font()->SetSize(9);
             label->Font()->SetName(L"Arial");
-            label->SetLeft(left);
-            label->SetTop(top);
             label->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
             label->SetVisible(true);
             return label;
         };
-        NameLabels[i] = make(26);
+        NameLabels[i] = make();
         NameLabels[i]->SetCaption(TranslateText(Packages[i].Name));
-        VersionLabels[i] = make(256);
+        VersionLabels[i] = make();
         VersionLabels[i]->SetCaption(TranslateText(Packages[i].Version));
-        StatusLabels[i] = make(486);
+        StatusLabels[i] = make();
     }
+    PlacePackageList();
     UpdateStatus(STATUS_REFRESH, 0);
+}
+
+void Layout::PlacePackageList() {
+    if (TitleLabel) {
+        TitleLabel->Font()->SetHeight(Scaled(TITLE_FONT_HEIGHT));
+        Place(TitleLabel, TITLE_AT.left, TITLE_AT.top);
+    }
+    for (int i = 0; i < MAX_ROWS; ++i) {
+        TLabel* const row[3] = {NameLabels[i], VersionLabels[i], StatusLabels[i]};
+        for (int c = 0; c < 3; ++c) {
+            if (!row[c])
+                continue;
+            row[c]->Font()->SetHeight(Scaled(ROW_FONT_HEIGHT));
+            Place(row[c], COLUMN_LEFTS[c], ROW_TOP + ROW_STEP * i);
+        }
+    }
+}
+
+void Layout::ChangeScale(int dpi) {
+    const DisplayScale scale(dpi);
+    if (scale == scale_ || !Background)
+        return;
+    scale_ = scale;
+    LoadPicture(Background, BACKGROUND_FOLDER, BACKGROUND_FILE);
+    LoadPicture(ProgressFrame, PROGRESS_FOLDER, FRAME_FILE);
+    PlaceBackground();
+    const std::wstring base = ExecutableFolder() + BUTTON_FOLDER;
+    for (const ButtonSpec& s : BUTTON_SPECS) {
+        GsButton* button = this->*s.field;
+        if (!button)
+            continue;
+        const std::wstring stem = base + s.stem;
+        CommonFuncHelper::Instance()->LoadButtonFaces(
+            button, stem + FACE_SUFFIXES[0], stem + FACE_SUFFIXES[1], stem + FACE_SUFFIXES[2],
+            stem + FACE_SUFFIXES[3], scale_);
+        CommonFuncHelper::ScaleCaption(button->TextEffect(), scale_);
+        Place(button, s.left, s.top);
+    }
+    GsImage* const pieces[3] = {ProgressLeft, ProgressMiddle, ProgressRight};
+    for (int i = 0; i < 3; ++i)
+        LoadPicture(pieces[i], PROGRESS_FOLDER, PIECE_FILES[i]);
+    Place(ProgressFill, FILL_AT.left, FILL_AT.top);
+    if (PercentLabel)
+        PlacePercentLabel();
+    PlacePackageList();
+    if (shownProgress_ >= 0)
+        UpdateProgress(shownProgress_);
 }
 
 void Layout::DisableInstallButton() {
@@ -280,8 +351,9 @@ void Layout::UpdateProgress(int done) {
     PercentLabel->SetVisible(true);
     ProgressFrame->SetVisible(true);
     ProgressFill->SetVisible(true);
-    const int available =
-        ProgressFrame->Width() - ProgressLeft->Width() - ProgressRight->Width() - 18;
+    shownProgress_ = done;
+    const int available = ProgressFrame->Width() - ProgressLeft->Width() - ProgressRight->Width() -
+                          2 * Scaled(FILL_INSET);
     const int middle = static_cast<int>(available * (percent * 0.01));
     ComposeBar(middle > 0 ? middle : 0);
 }

@@ -1,5 +1,6 @@
 // The main window's controls: background, buttons, package rows and the progress display.
 #pragma once
+#include "app/DisplayScale.h"
 #include "platform/Classes.h"
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 class GsButton;
 class GsImage;
 class TLabel;
+class TControl;
 class TObject;
 
 class Layout {
@@ -34,6 +36,11 @@ public:
     void CreatePercentLabel();
     void CreatePackageList();
     void DisableInstallButton();
+    // Lays the window out again at another DPI: every skin for that scale, every position, size
+    // and font; the window's size and outline follow the background.
+    void ChangeScale(int dpi);
+    // The scale the window is laid out at.
+    const DisplayScale& Scale() const { return scale_; }
 
     void UpdateStatus(int code, int index);
     void UpdateProgress(int done);
@@ -65,7 +72,18 @@ private:
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
+    int Scaled(int px) const;
+    // Puts a control at a designed position, scaled; its size stays.
+    void Place(TControl* control, int left, int top) const;
+    void LoadPicture(GsImage* image, const wchar_t* folder, const wchar_t* file) const;
     GsImage* CreatePicture(const wchar_t* folder, const wchar_t* file);
+    void PlaceBackground();
+    void PlacePercentLabel();
+    void PlacePackageList();
     void SetRowState(int index, const wchar_t* text);
     void CloseProgram();
+
+    DisplayScale scale_;
+    // The number of packages the progress display shows as done; -1 before it is shown.
+    int shownProgress_ = -1;
 };

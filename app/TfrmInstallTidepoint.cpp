@@ -1,5 +1,6 @@
 #include "app/TfrmInstallTidepoint.h"
 #include "app/CloseRunningWindow.h"
+#include "app/DisplayScale.h"
 #include "app/InputMethod.h"
 
 #include "app/Layout.h"
@@ -111,6 +112,12 @@ void TfrmInstallTidepoint::WndProc(TMessage& Message) {
         EndProgram();
         Message.Result = 0;
         return;
+    case WM_DPICHANGED:
+        if (Layout* layout = Layout::Existing())
+            layout->ChangeScale(DpiOfDpiChanged(Message.WParam));
+        MoveToSuggested(Handle(), Message.LParam);
+        Message.Result = 0;
+        return;
     default:
         break;
     }
@@ -118,6 +125,9 @@ void TfrmInstallTidepoint::WndProc(TMessage& Message) {
     if (Message.Msg == WM_INSTALL_FINISHED && frmWarning && !SetupHelper::StopRequested()) {
         const int result = SetupHelper::RunResult();
         frmWarning->ShowOutcome(result == RUN_FAILED || result == RUN_ALREADY_RUNNING);
+        // The prompt takes the scale its owner has now.
+        if (Layout* layout = Layout::Existing())
+            frmWarning->ChangeScale(layout->Scale().Dpi());
         frmWarning->ShowModal();
         delete frmWarning;
         frmWarning = nullptr;

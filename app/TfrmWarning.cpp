@@ -4,6 +4,8 @@
 #include <shellapi.h>
 
 #include "app/CommonFuncHelper.h"
+#include "app/TfrmInstallTidepoint.h"
+#include "controls/GsCheckBoxOuterGlowTextEffect.h"
 #include "app/ExecutableFolder.h"
 #include "app/Layout.h"
 #include "app/RegionFromBitmap.h"
@@ -25,6 +27,15 @@ bool (*RestartStarter)() = StartRestart;
 
 namespace {
 constexpr TColor TEXT_COLOR = 0x444444;
+// At 96 DPI: places of the controls and the texts' character height (9 points).
+constexpr int TEXT_FONT_HEIGHT = -12;
+struct Spot {
+    int left, top;
+};
+constexpr Spot OK_AT{237, 152};
+constexpr Spot BOX_AT{26, 105};
+constexpr Spot MESSAGE_AT{26, 39};
+constexpr Spot LATER_AT{56, 108};
 const wchar_t* const SUCCESS_TEXT = L"Install Sucessful! Computer will be restart now.";
 const wchar_t* const ERRORS_TEXT = L"Installation finished with errors.";
 const wchar_t* const BACKGROUND_FILE = L"Resource\\Dialog\\Background\\background.png";
@@ -60,6 +71,12 @@ TfrmWarning::TfrmWarning(TComponent* AOwner) : TForm(AOwner) {
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
     SetOnKeyDown(TKeyEvent(this, &TfrmWarning::FormKeyDown));
+    // The main window's scale: the prompt opens over it.
+    if (Layout* layout = Layout::Existing())
+        scale_ = layout->Scale();
+    else
+        scale_ =
+            DisplayScale::OfWindow(frmInstallTidepoint ? frmInstallTidepoint->Handle() : nullptr);
     CreateBackground();
     CreateButtons();
     CreateLabels();
@@ -81,33 +98,50 @@ void TfrmWarning::CreateBackground() {
     Background = new GsImage(this);
     Background->SetParent(this);
     Background->SetAutoSize(true);
-    LoadSkin(ExecutableFolder() + BACKGROUND_FILE, Background->Picture()->Bitmap());
-    Background->SetBounds(0, 0, Background->Width(), Background->Height());
+    LoadSkin(ExecutableFolder() + BACKGROUND_FILE, Background->Picture()->Bitmap(), scale_.Dpi());
     Background->SetVisible(true);
     Background->SetAlphaChannel(true);
+    PlaceBackground();
+}
+
+void TfrmWarning::PlaceBackground() {
+    Background->SetBounds(0, 0, Background->Width(), Background->Height());
     if (Background->Width() > 0 && Background->Height() > 0) {
         SetClientSize(Background->Width(), Background->Height());
         ApplyWindowRegion(this, Background->Picture()->Bitmap());
     }
 }
 
+void TfrmWarning::Place(TControl* control, int left, int top) const {
+    if (control)
+        control->SetBounds(scale_.Scaled(left), scale_.Scaled(top), control->Width(),
+                           control->Height());
+}
+
+void TfrmWarning::BoxFiles(std::wstring (&files)[8]) {
+    const std::wstring base = ExecutableFolder() + BUTTON_FOLDER;
+    for (int i = 0; i < 8; ++i)
+        files[i] = base + BOX_FILES[i];
+}
+
 void TfrmWarning::CreateButtons() {
     const std::wstring base = ExecutableFolder() + BUTTON_FOLDER;
     TBitmap* background = Background->Picture()->Bitmap();
     const std::wstring ok = TranslateText(L"OK");
-    CommonFuncHelper::Instance()->CreateButton(this, background, OkButton, 237, 152,
-                                               base + OK_FILES[0], base + OK_FILES[1],
-                                               base + OK_FILES[2], base + OK_FILES[3], &ok, &ok);
+    CommonFuncHelper::Instance()->CreateButton(
+        this, background, OkButton, scale_.Scaled(OK_AT.left), scale_.Scaled(OK_AT.top),
+        base + OK_FILES[0], base + OK_FILES[1], base + OK_FILES[2], base + OK_FILES[3], &ok, &ok,
+        scale_);
     OkButton->Font()->SetColor(clWhite);
     OkButton->SetOnClick(TNotifyEvent(this, &TfrmWarning::OkButtonClick));
     OkButton->SetVisible(true);
 
     std::wstring files[8];
-    for (int i = 0; i < 8; ++i)
-        files[i] = base + BOX_FILES[i];
+    BoxFiles(files);
     const std::wstring empty;
-    CommonFuncHelper::Instance()->CreateCheckBox(this, background, RestartLaterBox, 26, 105, files,
-                                                 &empty, &empty);
+    CommonFuncHelper::Instance()->CreateCheckBox(
+        this, background, RestartLaterBox, scale_.Scaled(BOX_AT.left), scale_.Scaled(BOX_AT.top),
+        files, &empty, &empty, scale_);
     RestartLaterBox->SetVisible(true);
     // By keyboard: the box, then OK; OK has the focus when the prompt opens.
     RestartLaterBox->SetTabOrder(0);
@@ -115,22 +149,58 @@ void TfrmWarning::CreateButtons() {
 }
 
 void TfrmWarning::CreateLabels() {
-    auto make = [this](int left, int top, const wchar_t* text) {
+    auto make = [this](const wchar_t* text) {
         TLabel* label = CommonFuncHelper::Instance()->CreateLabel(this);
         label->Font()->SetColor(TEXT_COLOR);
         label->Font()->SetName(L"Arial");
-        label->Font()->SetSize(9);
-        label->SetLeft(left);
-        label->SetTop(top);
         label->SetCaption(TranslateText(text));
         label->SetVisible(true);
         return label;
     };
-    MessageLabel = make(26, 39, SUCCESS_TEXT);
-    RestartLaterLabel = make(56, 108, L"Restart later.");
+    MessageLabel = make(SUCCESS_TEXT);
+    RestartLaterLabel = make(L"Restart later.");
+    PlaceLabels();
     // The box is named by the text beside it; the text is there already, so no tooltip.
     RestartLaterBox->SetHint(RestartLaterLabel->Caption());
     RestartLaterBox->SetShowHint(false);
+}
+
+void TfrmWarning::PlaceLabels() {
+    for (TLabel* label : {MessageLabel, RestartLaterLabel})
+        label->Font()->SetHeight(scale_.Scaled(TEXT_FONT_HEIGHT));
+    Place(MessageLabel, MESSAGE_AT.left, MESSAGE_AT.top);
+    Place(RestartLaterLabel, LATER_AT.left, LATER_AT.top);
+}
+
+void TfrmWarning::ChangeScale(int dpi) {
+    const DisplayScale scale(dpi);
+    if (scale == scale_ || !built_)
+        return;
+    scale_ = scale;
+    LoadSkin(ExecutableFolder() + BACKGROUND_FILE, Background->Picture()->Bitmap(), scale_.Dpi());
+    PlaceBackground();
+    const std::wstring base = ExecutableFolder() + BUTTON_FOLDER;
+    CommonFuncHelper::Instance()->LoadButtonFaces(OkButton, base + OK_FILES[0], base + OK_FILES[1],
+                                                  base + OK_FILES[2], base + OK_FILES[3], scale_);
+    CommonFuncHelper::ScaleCaption(OkButton->TextEffect(), scale_);
+    Place(OkButton, OK_AT.left, OK_AT.top);
+    std::wstring files[8];
+    BoxFiles(files);
+    CommonFuncHelper::Instance()->LoadCheckBoxFaces(RestartLaterBox, files, scale_);
+    CommonFuncHelper::ScaleCaption(RestartLaterBox->TextEffect()->Unchecked(), scale_);
+    CommonFuncHelper::ScaleCaption(RestartLaterBox->TextEffect()->Checked(), scale_);
+    Place(RestartLaterBox, BOX_AT.left, BOX_AT.top);
+    PlaceLabels();
+}
+
+void TfrmWarning::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_DPICHANGED) {
+        ChangeScale(DpiOfDpiChanged(Message.WParam));
+        MoveToSuggested(Handle(), Message.LParam);
+        Message.Result = 0;
+        return;
+    }
+    TForm::WndProc(Message);
 }
 
 void TfrmWarning::ShowOutcome(bool failed) {

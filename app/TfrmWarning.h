@@ -1,5 +1,6 @@
 // The restart prompt shown once at the end of an interactive run.
 #pragma once
+#include "app/DisplayScale.h"
 #include "platform/TForm.h"
 #include <string>
 #include <vector>
@@ -24,17 +25,30 @@ public:
     // Enter presses OK wherever the focus is; Escape closes the prompt as Alt+F4 does.
     void FormKeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
 
+    // Lays the prompt out again at another DPI (the main window's, or its monitor's when it
+    // moves): every skin for that scale, every position and font.
+    void ChangeScale(int dpi);
+    const DisplayScale& Scale() const { return scale_; }
+
     GsImage* Background = nullptr;
     TLabel* MessageLabel = nullptr;
     TLabel* RestartLaterLabel = nullptr;
     GsButton* OkButton = nullptr;
     GsCheckBox* RestartLaterBox = nullptr;
 
+protected:
+    void WndProc(TMessage& Message) override;
+
 private:
     bool built_ = false;
+    DisplayScale scale_;
     void CreateBackground();
     void CreateButtons();
     void CreateLabels();
+    void PlaceBackground();
+    void PlaceLabels();
+    void Place(TControl* control, int left, int top) const;
+    static void BoxFiles(std::wstring (&files)[8]);
 };
 
 extern TfrmWarning* frmWarning;

@@ -30,6 +30,35 @@ TEST(Executable, ManifestAsksForAdministratorAndDeclaresX86) {
         EXPECT_NE(manifest.find(id), std::string::npos) << id;
 }
 
+// What the system reads from the manifest: per-monitor (v2) awareness where it is known, and
+// system awareness for systems that read only the older setting.
+TEST(Executable, ManifestDeclaresPerMonitorAwarenessWithSystemFallback) {
+    const std::wstring exe = Exe();
+    ACTCTXW ctx{};
+    ctx.cbSize = sizeof(ctx);
+    ctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    ctx.lpSource = exe.c_str();
+    ctx.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE context = CreateActCtxW(&ctx);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE);
+    const wchar_t* const ns2005 = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+    const wchar_t* const ns2016 = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+    struct Setting {
+        const wchar_t* ns;
+        const wchar_t* name;
+        const wchar_t* value;
+    };
+    for (const Setting& s : {Setting{ns2005, L"dpiAware", L"true"},
+                             Setting{ns2016, L"dpiAwareness", L"PerMonitorV2, System"}}) {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        EXPECT_TRUE(QueryActCtxSettingsW(0, context, s.ns, s.name, value, 64, &written))
+            << testing::PrintToString(std::wstring(s.name)) << " error " << GetLastError();
+        EXPECT_STREQ(value, s.value);
+    }
+    ReleaseActCtx(context);
+}
+
 TEST(Executable, VersionResourceAndIcon) {
     DWORD handle = 0;
     DWORD size = GetFileVersionInfoSizeW(Exe().c_str(), &handle);

@@ -1,0 +1,56 @@
+#include "app/DisplayScale.h"
+
+#include "platform/Handles.h"
+#include "platform/SystemLibrary.h"
+
+namespace {
+
+// Both are missing on systems before Windows 10 (and in some Wine builds): looked up, not
+// imported.
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int MDT_EFFECTIVE_DPI_VALUE = 0;
+
+int WindowOwnDpi(HWND window) {
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return getDpiForWindow ? static_cast<int>(getDpiForWindow(window)) : 0;
+}
+
+int MonitorDpi(HWND window) {
+    static SystemLibrary* shcore = new SystemLibrary(L"shcore.dll");
+    static const auto getDpiForMonitor = shcore->Function<GetDpiForMonitorFn>("GetDpiForMonitor");
+    if (!getDpiForMonitor)
+        return 0;
+    HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
+    UINT x = 0, y = 0;
+    if (!monitor || FAILED(getDpiForMonitor(monitor, MDT_EFFECTIVE_DPI_VALUE, &x, &y)))
+        return 0;
+    return static_cast<int>(y);
+}
+
+} // namespace
+
+int DisplayScale::SystemDpi() {
+    WindowDC screen(nullptr);
+    const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+    return dpi > 0 ? dpi : DESIGNED_DPI;
+}
+
+DisplayScale DisplayScale::OfWindow(HWND window) {
+    if (window) {
+        if (const int dpi = WindowOwnDpi(window))
+            return DisplayScale(dpi);
+        if (const int dpi = MonitorDpi(window))
+            return DisplayScale(dpi);
+    }
+    return DisplayScale(SystemDpi());
+}
+
+void MoveToSuggested(HWND window, LPARAM suggested) {
+    const auto* r = reinterpret_cast<const RECT*>(suggested);
+    if (!window || !r)
+        return;
+    SetWindowPos(window, nullptr, r->left, r->top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
