@@ -1,6 +1,7 @@
 // Program entry of the installer.
 #include <windows.h>
 
+#include "app/DisplayScale.h"
 #include "app/DistributionCheck.h"
 #include "app/DllSearch.h"
 #include "app/Layout.h"
@@ -27,7 +28,8 @@ struct StartupWork {
         if (!silent) {
             const std::vector<std::wstring> files = Layout::SkinFiles();
             mainWindow = files.size();
-            SkinPrefetch::Start(files);
+            // For the scale the window will open at: the system's, that of the main monitor.
+            SkinPrefetch::Start(files, 0, DisplayScale::SystemDpi());
         }
         StartupAhead::Start(mainWindow);
     }
