@@ -187,31 +187,89 @@ void SetupHelper::WriteSetupInfo(int mode, const std::wstring& value) {
 }
 
 namespace {
-StepResult ProductKeySteps(const std::wstring& sourceFolder) {
-    std::wstring ini, name, version, productKey, versionKey;
+// The launcher's product key, its installed test: "SOFTWARE\BRUX\<name>" with the version below.
+struct ProductKeyNames {
+    std::wstring productKey, versionKey, name, version;
+};
+
+StepResult ReadProductKeyNames(const std::wstring& sourceFolder, ProductKeyNames& k) {
+    std::wstring ini;
     if (!FormatBounded(ini, L"%s\\BruxSetup.ini", {sourceFolder}))
         return TooLong(L"the launcher's description file path");
-    StepResult r = ReadWhole(ini, L"Software", L"name", name);
+    StepResult r = ReadWhole(ini, L"Software", L"name", k.name);
     if (r)
-        r = ReadWhole(ini, L"Software", L"version", version);
+        r = ReadWhole(ini, L"Software", L"version", k.version);
     if (!r)
         return r;
-    if (!IsKeyComponent(name) || !IsKeyComponent(version))
-        return StepResult::Failed(L"name \"" + name + L"\" and version \"" + version +
+    if (!IsKeyComponent(k.name) || !IsKeyComponent(k.version))
+        return StepResult::Failed(L"name \"" + k.name + L"\" and version \"" + k.version +
                                       L"\" as key names",
                                   ERROR_INVALID_NAME);
-    if (!FormatBounded(productKey, L"SOFTWARE\\BRUX\\%s", {name}) ||
-        !FormatBounded(versionKey, L"SOFTWARE\\BRUX\\%s\\%s", {name, version}))
+    if (!FormatBounded(k.productKey, L"SOFTWARE\\BRUX\\%s", {k.name}) ||
+        !FormatBounded(k.versionKey, L"SOFTWARE\\BRUX\\%s\\%s", {k.name, k.version}))
         return TooLong(L"the product key");
-    SetupHelper::DeleteKeyTree(productKey);
+    return StepResult();
+}
+
+void RecordProductKey(const ProductKeyNames& k) {
+    SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, k.versionKey);
+    SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, k.productKey);
+}
+
+StepResult CreateProductKey(const ProductKeyNames& k) {
     KeyChain chain;
-    r = chain.Open({L"BRUX", name, version});
+    StepResult r = chain.Open({L"BRUX", k.name, k.version});
+    if (r)
+        Log::Write(L"product key HKLM\\" + k.versionKey + L" written");
+    return r;
+}
+
+// Every file below from, sub-folders included, lies below to with the same size.
+StepResult VerifyCopied(const std::wstring& from, const std::wstring& to) {
+    std::wstring pattern;
+    if (!FormatBounded(pattern, L"%s\\*", {from}))
+        return TooLong(L"the launcher folder's file pattern");
+    WIN32_FIND_DATAW fd;
+    UniqueFind find(FindFirstFileW(pattern.c_str(), &fd));
+    if (!find)
+        return StepResult::LastError(L"listing " + from);
+    do {
+        if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L".."))
+            continue;
+        std::wstring source, target;
+        if (!FormatBounded(source, L"%s\\%s", {from, fd.cFileName}) ||
+            !FormatBounded(target, L"%s\\%s", {to, fd.cFileName}))
+            return TooLong(L"the path of a launcher file");
+        WIN32_FILE_ATTRIBUTE_DATA copied = {};
+        const bool found =
+            GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &copied) != 0;
+        const bool folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!found || folder != ((copied.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0))
+            return StepResult::Failed(L"finding " + target + L" after the copy",
+                                      ERROR_FILE_NOT_FOUND);
+        if (folder) {
+            StepResult r = VerifyCopied(source, target);
+            if (!r)
+                return r;
+        } else if (copied.nFileSizeHigh != fd.nFileSizeHigh ||
+                   copied.nFileSizeLow != fd.nFileSizeLow) {
+            return StepResult::Failed(L"the size of " + target + L" after the copy",
+                                      ERROR_FILE_INVALID);
+        }
+    } while (FindNextFileW(find.get(), &fd));
+    return StepResult();
+}
+
+StepResult ProductKeySteps(const std::wstring& sourceFolder) {
+    ProductKeyNames k;
+    StepResult r = ReadProductKeyNames(sourceFolder, k);
     if (!r)
         return r;
-    SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, versionKey);
-    SetupHelper::WriteSetupInfo(SETUPINFO_REGKEY, productKey);
-    Log::Write(L"product key HKLM\\" + versionKey + L" written");
-    return StepResult();
+    SetupHelper::DeleteKeyTree(k.productKey);
+    r = CreateProductKey(k);
+    if (r)
+        RecordProductKey(k);
+    return r;
 }
 
 StepResult CopyFilesSteps(const std::wstring& sourceFolder) {
@@ -226,7 +284,8 @@ StepResult CopyFilesSteps(const std::wstring& sourceFolder) {
         return StepResult::Failed(L"the install folder", ERROR_PATH_NOT_FOUND);
     if (!FormatBounded(from, L"%s\\*", {sourceFolder}))
         return TooLong(L"the launcher folder's file pattern");
-    SetupHelper::CreateDirectoryChain(install);
+    if (!SetupHelper::CreateDirectoryChain(install))
+        return StepResult::Failed(L"creating the install folder " + install, ERROR_PATH_NOT_FOUND);
     std::vector<wchar_t> fromList = PathList(from);
     std::vector<wchar_t> toList = PathList(install);
     SHFILEOPSTRUCTW op = {};
@@ -241,9 +300,13 @@ StepResult CopyFilesSteps(const std::wstring& sourceFolder) {
         return StepResult::Failed(L"copying " + from + L" to " + install, static_cast<DWORD>(r));
     if (op.fAnyOperationsAborted)
         return StepResult::Failed(L"copying " + from + L" to " + install, ERROR_CANCELLED);
+    // The copy's own answer is not trusted: every file must be there, whole.
+    StepResult arrived = VerifyCopied(sourceFolder, install);
+    if (!arrived)
+        return arrived;
     Log::Write(L"launcher files copied from " + from + L" to " + install);
     SetupHelper::WriteSetupInfo(SETUPINFO_FILELIST);
-    return ProductKeySteps(sourceFolder);
+    return StepResult();
 }
 
 // Everything the Uninstall entry and the uninstaller's copy need, built before anything is
@@ -386,17 +449,38 @@ bool SetupHelper::RegisterUninstall() {
 }
 
 bool SetupHelper::DeployLauncher(const std::wstring& sourceFolder) {
-    if (CopyLauncherFiles(sourceFolder) && RegisterUninstall())
-        return true;
-    // The product key says "installed": it stays only for a deployment that is whole, so the
-    // next run deploys again.
-    std::wstring ini, name, productKey;
-    if (FormatBounded(ini, L"%s\\BruxSetup.ini", {sourceFolder}) &&
-        ReadIniValue(ini, L"Software", L"name", name) && IsKeyComponent(name) &&
-        FormatBounded(productKey, L"SOFTWARE\\BRUX\\%s", {name})) {
-        DeleteKeyTree(productKey);
-        Log::Write(L"launcher deployment undone: product key HKLM\\" + productKey + L" removed");
+    ProductKeyNames k;
+    StepResult r = ReadProductKeyNames(sourceFolder, k);
+    if (!r) {
+        LogStep(L"launcher product key", r);
+        return false;
     }
+    // The product key is the launcher's installed test: it goes first and comes back last, after
+    // the files, the uninstaller and the Uninstall entry, so a process ended anywhere in between
+    // leaves a launcher the next run deploys again. The records keep their order.
+    DeleteKeyTree(k.productKey);
+    bool uninstallWritten = false;
+    if (CopyLauncherFiles(sourceFolder)) {
+        RecordProductKey(k);
+        uninstallWritten = RegisterUninstall();
+        if (uninstallWritten) {
+            r = CreateProductKey(k);
+            if (r)
+                return true;
+            LogStep(L"launcher product key", r);
+        }
+    }
+    // Not whole: undone, so nothing says "installed".
+    DeleteKeyTree(k.productKey);
+    std::wstring undone = L"launcher deployment undone: product key HKLM\\" + k.productKey;
+    if (uninstallWritten) {
+        std::wstring entry;
+        if (FormatBounded(entry, L"%s\\%s", {UninstallKeyBase, LauncherProductCode})) {
+            DeleteKeyTree(entry);
+            undone += L" and Uninstall entry HKLM\\" + entry;
+        }
+    }
+    Log::Write(undone + L" removed");
     return false;
 }
 

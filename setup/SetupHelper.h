@@ -86,13 +86,18 @@ public:
     static CommandOutcome RunCommand(const std::wstring& parameters);
 
     // Launcher deployment and registration.
+    // The launcher package folder copied into the install folder, every file checked there with
+    // its size, then the "FileList" records; false when a file did not arrive whole.
     static bool CopyLauncherFiles(const std::wstring& sourceFolder);
+    // The product key replaced (older versions go) and recorded.
     static bool RegisterProductKey(const std::wstring& sourceFolder);
     // False when the uninstaller could not be put in place (the install folder's copy then
     // stays) or the Uninstall entry was not written whole (it is removed again).
     static bool RegisterUninstall();
-    // CopyLauncherFiles, then RegisterUninstall; when either fails the launcher's product key is
-    // removed again, so the launcher does not count as installed.
+    // The old product key removed, CopyLauncherFiles, the product key's records,
+    // RegisterUninstall, and only then the product key itself; when a step fails the product key
+    // and the Uninstall entry this deployment wrote are removed, so the launcher does not count
+    // as installed.
     static bool DeployLauncher(const std::wstring& sourceFolder);
     static bool RegisterInstaller();
     static void WriteSetupInfo(int mode, const std::wstring& value = std::wstring());

@@ -657,24 +657,52 @@ TEST_F(InstallRun, NoShortcutToALauncherThatIsNotThere) {
     EXPECT_EQ(EntriesOf(PublicDesktop()), before);
 }
 
+// A launcher whose files do not arrive in the install folder is not deployed: failed, and no
+// product key or Uninstall entry says otherwise; once the way is clear, the next run deploys it.
 TEST_F(InstallRun, LauncherWhoseCopyFailsIsReportedFailed) {
-    TestKit k(testenv::UniqueName(L"tp copyfail"));
-    k.WriteInstallerIni(L"1.0");
-    Description launcher = Package(LauncherPackageName, L"3.1");
-    launcher.ExecuteName = L"TidepointLauncher.exe";
-    k.AddPackage(L"Launcher", launcher, L"yes", nullptr);
-    k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\TidepointLauncher.exe");
-    k.CopyFixture(L"tp_fake_setup.exe", L"Launcher\\UninstallLauncher.exe");
-    // The install folder's name is taken by a file: nothing can be copied there.
-    SetupHelper::CreateDirectoryChain(ProgramFiles32Folder() + L"\\BRUX");
-    testenv::WriteUtf16(setuptest::InstallFolderPath(), L"in the way");
-    k.Catalogue();
-    Recorder rec;
-    ASSERT_TRUE(rec.RunToEnd());
-    EXPECT_EQ(StatusesByRow(rec.Calls())[0], (std::vector<int>{STATUS_INSTALLING, STATUS_FAILED}));
-    EXPECT_FALSE(setuptest::KeyInView(L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher", KEY_WOW64_32KEY));
-    EXPECT_FALSE(setuptest::KeyInView(UninstallKey, KEY_WOW64_32KEY));
-    EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+    const std::wstring brux = ProgramFiles32Folder() + L"\\BRUX";
+    struct Case {
+        const char* what;
+        std::wstring file; // a file where a folder of the install folder's path belongs
+    } cases[] = {
+        {"the install folder's name is taken by a file", setuptest::InstallFolderPath()},
+        {"a folder above it is a file", brux},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setuptest::CleanMachineState();
+        DeleteFileW(brux.c_str());
+        TestKit k(testenv::UniqueName(L"tp copyfail"));
+        k.WriteInstallerIni(L"1.0");
+        AddLauncher(k);
+        SetupHelper::CreateDirectoryChain(ExtractFileDir(c.file));
+        testenv::WriteUtf16(c.file, L"in the way");
+        k.Catalogue();
+        {
+            Recorder rec;
+            ASSERT_TRUE(rec.RunToEnd());
+            EXPECT_EQ(StatusesByRow(rec.Calls())[0],
+                      (std::vector<int>{STATUS_INSTALLING, STATUS_FAILED}));
+        }
+        EXPECT_FALSE(
+            setuptest::KeyInView(L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher", KEY_WOW64_32KEY));
+        EXPECT_FALSE(setuptest::KeyInView(UninstallKey, KEY_WOW64_32KEY));
+        EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+
+        DeleteFileW(c.file.c_str());
+        k.Catalogue();
+        {
+            Recorder rec;
+            ASSERT_TRUE(rec.RunToEnd());
+            EXPECT_EQ(StatusesByRow(rec.Calls())[0],
+                      (std::vector<int>{STATUS_INSTALLING, STATUS_DONE}));
+        }
+        EXPECT_TRUE(
+            setuptest::KeyInView(L"SOFTWARE\\BRUX\\BRUX Tidepoint Launcher\\3.1", KEY_WOW64_32KEY));
+        EXPECT_TRUE(setuptest::KeyInView(UninstallKey, KEY_WOW64_32KEY));
+        EXPECT_TRUE(testenv::IsFile(setuptest::InstallFolderPath() + L"\\TidepointLauncher.exe"));
+        EXPECT_EQ(SetupHelper::RunResult(), RUN_SUCCEEDED);
+    }
 }
 
 TEST_F(InstallRun, PackagesThatCannotBeRunOrRecordedAreFailed) {
