@@ -391,6 +391,9 @@ CommandOutcome SetupHelper::RunCommand(const std::wstring& parameters) {
     }
     // The program's own path, quoted, then its arguments; no command interpreter in between.
     std::wstring commandLine = L"\"" + program + L"\"" + expanded;
+    // The log gives the command as the description file has it: expanded, a variable may hold
+    // a secret.
+    const std::wstring logged = L"\"" + program + L"\"" + arguments;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     STARTUPINFOW si = {};
@@ -401,14 +404,14 @@ CommandOutcome SetupHelper::RunCommand(const std::wstring& parameters) {
     const DWORD start = GetTickCount();
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &si, &pi)) {
-        Log::Write(L"could not start " + commandLine + L": " + Log::ErrorText(GetLastError()));
+        Log::Write(L"could not start " + logged + L": " + Log::ErrorText(GetLastError()));
         return outcome;
     }
     UniqueHandle process(pi.hProcess);
     UniqueHandle thread(pi.hThread);
     outcome.Started = true;
     outcome.ProcessId = pi.dwProcessId;
-    Log::Write(L"started process " + std::to_wstring(pi.dwProcessId) + L": " + commandLine);
+    Log::Write(L"started process " + std::to_wstring(pi.dwProcessId) + L": " + logged);
     // A stop request concerns the run: only the run's own worker gives up its wait.
     const bool stoppable = Running() && GetCurrentThreadId() == workerThreadId;
     HANDLE waits[2] = {process.get(), StopEvent()};
