@@ -1,10 +1,14 @@
 #include "app/RunLog.h"
 
+#include "app/LibraryFailureMessage.h"
+
 #include "platform/Log.h"
 #include "platform/SysUtils.h"
 #include "setup/SetupHelper.h"
 #include <windows.h>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 // "1.2.3.4" from the program's own version resource; empty when it has none.
@@ -84,15 +88,34 @@ LONG WINAPI CrashLine(EXCEPTION_POINTERS* info) {
         where += L" outside every module";
     }
     Log::Write(L"crash: exception " + Hex(code, 8) + L" " + where);
+    // A library of the distribution that crashes ends the installer in both courses.
+    LibraryCall::FailCurrent(LibraryFailure::Crashed);
     if (silentCourse)
         TerminateProcess(GetCurrentProcess(), RUN_FAILED);
     return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// An abort inside a library call (an exception that left the library ends in one) ends the
+// installer as any other end of the process there; elsewhere abort goes on as without it.
+void OnAbort(int) {
+    LibraryCall::FailCurrent(LibraryFailure::Ended);
+}
+
+// The window course tells the user before the process ends.
+void EndWithMessage(LibraryFailure what, const LibraryCallInfo& call) {
+    ShowLibraryFailure(what, call);
+    LibraryCall::EndProcess(what, call);
 }
 } // namespace
 
 void InstallCrashLine(bool silent) {
     silentCourse = silent;
     SetUnhandledExceptionFilter(CrashLine);
+    LibraryCall::SetFailureHandler(silent ? nullptr : EndWithMessage);
+    // The run-time library's own abort box would hold up the silent course; the window course
+    // shows its own message.
+    _set_error_mode(_OUT_TO_STDERR);
+    signal(SIGABRT, OnAbort);
 }
 
 void StartRunLog() {

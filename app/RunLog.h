@@ -10,5 +10,7 @@ void LogRunEnd(bool silent, int exitCode);
 
 // An unhandled-exception filter for the whole process (probe libraries included): it writes one
 // last line naming the exception code and the module it happened in; in the silent course the
-// process then ends with 1603, otherwise the system goes on as without it.
+// process then ends with 1603, otherwise the system goes on as without it. A library of the
+// distribution that crashes, aborts or otherwise ends or holds up the process inside a call
+// ends it with 1603 in both courses, the window course saying so first.
 void InstallCrashLine(bool silent);

@@ -4,6 +4,7 @@
 #include "app/DisplayScale.h"
 #include "app/DistributionCheck.h"
 #include "app/DllSearch.h"
+#include "app/LibraryFailureMessage.h"
 #include "app/Layout.h"
 #include "app/RunLog.h"
 #include "app/SingleInstance.h"
@@ -46,6 +47,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // A probe library of the distribution check, alone in this process.
     if (IsProbeChild())
         return RunProbeChild();
+    // The window course's word on a library that ended the installer.
+    if (IsLibraryFailureMessage())
+        return RunLibraryFailureMessage();
     // The check installs nothing, so it needs no turn of its own.
     if (IsCheckCourse()) {
         StartRunLog();

@@ -3,6 +3,7 @@
 #include "setup/Catalogue.h"
 #include "setup/EngineState.h"
 #include "setup/IniFile.h"
+#include "setup/LibraryCall.h"
 #include "platform/Handles.h"
 #include "platform/Log.h"
 #include "platform/SysUtils.h"
@@ -47,8 +48,12 @@ std::wstring ProbeRefusal(const std::wstring& folder, const std::wstring& entry)
     std::wstring probe = ProbePath(folder, entry);
     if (probe.empty())
         return L"the path of its probe is too long";
-    // Stays loaded until the program ends.
-    HMODULE lib = LoadLibraryW(probe.c_str());
+    // Stays loaded until the program ends. Its start-up code runs here.
+    HMODULE lib = nullptr;
+    {
+        LibraryCall call(probe, L"loading it");
+        lib = LoadLibraryW(probe.c_str());
+    }
     if (!lib)
         return L"its probe " + probe + L" could not be loaded: " + Log::ErrorText(GetLastError());
     typedef unsigned char(__stdcall * IsSupportedFn)();
@@ -58,7 +63,12 @@ std::wstring ProbeRefusal(const std::wstring& folder, const std::wstring& entry)
         return L"its probe " + probe + L" lacks the export IsSupported";
     // Named before the call: a probe that crashes the process is the last thing in the log.
     LogFolder(entry, L"asking its probe " + probe);
-    if (isSupported() == 0)
+    unsigned char answer = 0;
+    {
+        LibraryCall call(probe, L"IsSupported");
+        answer = isSupported();
+    }
+    if (answer == 0)
         return L"its probe refuses (IsSupported returned 0)";
     return std::wstring();
 }

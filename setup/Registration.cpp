@@ -1,6 +1,7 @@
 // What the run registers besides the launcher's own keys: the shortcut on the all-users desktop
 // and the support library's driver service.
 #include "setup/BoundedText.h"
+#include "setup/LibraryCall.h"
 #include "setup/SetupHelper.h"
 #include "platform/Handles.h"
 #include "platform/Log.h"
@@ -64,8 +65,12 @@ void SetupHelper::InstallDriverService() {
         Log::Write(L"driver service: the support library's path is too long");
         return;
     }
-    // Stays loaded until the program ends.
-    HMODULE lib = LoadLibraryW(path.c_str());
+    // Stays loaded until the program ends. Its start-up code runs here.
+    HMODULE lib = nullptr;
+    {
+        LibraryCall call(path, L"loading it");
+        lib = LoadLibraryW(path.c_str());
+    }
     if (!lib) {
         Log::Write(L"driver service: support library " + path + L" not loaded: " +
                    Log::ErrorText(GetLastError()));
@@ -79,7 +84,10 @@ void SetupHelper::InstallDriverService() {
         Log::Write(L"driver service: " + path + L" lacks the export InstallDriverService");
         return;
     }
-    install(folder.c_str());
+    {
+        LibraryCall call(path, L"InstallDriverService");
+        install(folder.c_str());
+    }
     // A support library of its own may not say what it did.
     auto result = reinterpret_cast<ResultFn>(
         reinterpret_cast<void*>(GetProcAddress(lib, "InstallDriverServiceResult")));
@@ -88,7 +96,11 @@ void SetupHelper::InstallDriverService() {
         return;
     }
     wchar_t text[PATH_BUFFER_UNITS] = {};
-    DWORD error = result(text, PATH_BUFFER_UNITS);
+    DWORD error = 0;
+    {
+        LibraryCall call(path, L"InstallDriverServiceResult");
+        error = result(text, PATH_BUFFER_UNITS);
+    }
     Log::Write(error == 0 ? L"driver service: " + std::wstring(text)
                           : L"driver service: failed at " + std::wstring(text) + L": " +
                                 Log::ErrorText(error));

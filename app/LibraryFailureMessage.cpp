@@ -1,0 +1,76 @@
+#include "app/LibraryFailureMessage.h"
+
+#include "lang/BrMultiLangDll.h"
+#include "platform/Handles.h"
+#include "platform/SysUtils.h"
+#include <vector>
+
+namespace {
+const wchar_t* const Switch = L"-library-failed";
+
+struct KindName {
+    LibraryFailure What;
+    const wchar_t* Name;
+};
+const KindName KindNames[] = {
+    {LibraryFailure::Ended, L"ended"},
+    {LibraryFailure::Crashed, L"crashed"},
+    {LibraryFailure::Hung, L"hung"},
+};
+
+const wchar_t* NameOf(LibraryFailure what) {
+    for (const KindName& k : KindNames)
+        if (k.What == what)
+            return k.Name;
+    return L"ended";
+}
+
+LibraryFailure KindOf(const std::wstring& name) {
+    for (const KindName& k : KindNames)
+        if (name == k.Name)
+            return k.What;
+    return LibraryFailure::Ended;
+}
+} // namespace
+
+bool IsLibraryFailureMessage() {
+    return ParamStr(1) == Switch;
+}
+
+std::wstring LibraryFailureMessageText(LibraryFailure what, const LibraryCallInfo& call) {
+    const std::wstring text =
+        what == LibraryFailure::Hung
+            ? TranslateText(L"The installation cannot go on: a library of the distribution did "
+                            L"not return in time.")
+            : TranslateText(L"The installation cannot go on: a library of the distribution "
+                            L"ended the installer.");
+    return text + L"\r\n\r\n" + call.Library + L"\r\n" + call.Step;
+}
+
+int RunLibraryFailureMessage() {
+    LibraryCallInfo call;
+    call.Step = ParamStr(3);
+    call.Library = ParamStr(4);
+    const std::wstring text = LibraryFailureMessageText(KindOf(ParamStr(2)), call);
+    const std::wstring title = TranslateText(L"Install Tidepoint Software");
+    MessageBoxW(nullptr, text.c_str(), title.c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+    return 0;
+}
+
+void ShowLibraryFailure(LibraryFailure what, const LibraryCallInfo& call) {
+    const std::wstring exe = ModuleFileName();
+    std::wstring line = L"\"" + exe + L"\" " + Switch + L" " + NameOf(what) + L" \"" + call.Step +
+                        L"\" \"" + call.Library + L"\"";
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi))
+        return;
+    UniqueHandle process(pi.hProcess);
+    UniqueHandle thread(pi.hThread);
+    WaitForSingleObject(process.get(), INFINITE);
+}
