@@ -7,6 +7,7 @@
 #include "app/Layout.h"
 #include "app/TfrmWarning.h"
 #include "imaging/PngManager.h"
+#include "imaging/SkinScale.h"
 #include "multilang/Catalogue.h"
 #include "multilang/LanguageChoice.h"
 #include "platform/Handles.h"
@@ -50,6 +51,8 @@ const FindingKind FindingKinds[] = {
     {L"skin-missing", true},
     {L"skin-bad", true},
     {L"skin-too-small", true},
+    {L"skin-scaled-bad", true},
+    {L"skin-scaled-size", true},
     {L"language-library-bad", true},
     {L"language-catalogue-bad", true},
     {L"language-not-shipped", false},
@@ -119,6 +122,7 @@ private:
     void CheckLauncher(const PackageInfo& r);
     void CheckSkins();
     void CheckButtonsOnBackground();
+    void CheckScaledSkins(const std::vector<std::wstring>& skins);
     void CheckLanguages();
 
     std::wstring folder_;
@@ -465,6 +469,43 @@ void Check::CheckSkins() {
             Report(L"skin-bad", skin, why);
     }
     CheckButtonsOnBackground();
+    CheckScaledSkins(skins);
+}
+
+// A skin's files for other display scales: a run at that scale passes over one that does not
+// decode or is not the 100 % picture's size times its scale, and resamples another instead.
+void Check::CheckScaledSkins(const std::vector<std::wstring>& skins) {
+    for (const std::wstring& path : skins) {
+        int width = 0, height = 0;
+        if (!ReadPngSize(path, width, height))
+            continue; // the 100 % file is reported above
+        for (int percent : SkinScale::SHIPPED_PERCENTS) {
+            const std::wstring scaled = SkinScale::ScaledFileName(path, percent);
+            if (!FileExists(scaled))
+                continue;
+            const std::wstring where = scaled.compare(0, folder_.size(), folder_) == 0
+                                           ? scaled.substr(folder_.size())
+                                           : scaled;
+            const std::wstring scale = DecimalText(percent) + L" %";
+            TBitmap bitmap;
+            try {
+                LoadPngFile(scaled, &bitmap);
+            } catch (const Exception& e) {
+                Report(L"skin-scaled-bad", where,
+                       e.Message() + L" A run at " + scale + L" passes it over.");
+                continue;
+            }
+            const int w = SkinScale::SideAtPercent(width, percent);
+            const int h = SkinScale::SideAtPercent(height, percent);
+            if (bitmap.Width() == w && bitmap.Height() == h)
+                continue;
+            Report(L"skin-scaled-size", where,
+                   DecimalText(bitmap.Width()) + L"x" + DecimalText(bitmap.Height()) + L", not " +
+                       DecimalText(w) + L"x" + DecimalText(h) + L" (the 100 % picture, " +
+                       DecimalText(width) + L"x" + DecimalText(height) + L", at " + scale +
+                       L"): a run at that scale passes it over");
+        }
+    }
 }
 
 // The window takes its background's size and the buttons keep their places: a background too

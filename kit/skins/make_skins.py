@@ -6,6 +6,10 @@ Run with Debian's python3 (python3-pil): /usr/bin/python3 kit/skins/make_skins.p
             the conventions below (the build's test of the skins)
 The output depends only on this script (and, for the preview's sample text, Debian's fonts).
 
+Every picture is drawn at 100 % ("name.png") and again at each of SCALES ("name@150.png"):
+the same design, drawn at that scale (not resized), its sides the 100 % sides times the scale,
+rounded half up.
+
 Conventions of the images:
 - window backgrounds are opaque; pure magenta (255, 0, 255) marks pixels outside the window;
 - buttons, check box and progress pieces have soft edges in straight (not premultiplied)
@@ -20,6 +24,28 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "Resource")
 SS = 4  # supersampling factor for smooth edges
+SCALES = (150, 200)  # besides 100 %: the scales the kit ships
+SCALE = 100  # the scale being drawn, in percent
+K = SS  # supersampled pixels per design pixel at SCALE
+
+
+def set_scale(percent):
+    global SCALE, K
+    SCALE = percent
+    K = SS * percent // 100
+
+
+def px(v):
+    """A design length in pixels at SCALE, rounded half up (the installer's rounding)."""
+    return (v * SCALE + 50) // 100
+
+
+def scaled_name(name, percent):
+    """background.png at 150 is background@150.png."""
+    if percent == 100:
+        return name
+    stem, ext = os.path.splitext(name)
+    return "%s@%d%s" % (stem, percent, ext)
 
 MAGENTA = (255, 0, 255)
 ACCENT = (0x59, 0xB5, 0x02)
@@ -60,7 +86,8 @@ def mix(a, b, t):
 
 
 def big(size):
-    return (size[0] * SS, size[1] * SS)
+    """The supersampled canvas of a picture of the given design size."""
+    return (px(size[0]) * SS, px(size[1]) * SS)
 
 
 def shrink(img):
@@ -81,9 +108,9 @@ def clear_transparent(img):
 
 
 def rounded_mask(size, box, radius):
-    """An 'L' mask (supersampled size) with a filled rounded rectangle at box (unscaled units)."""
+    """An 'L' mask (supersampled size) with a filled rounded rectangle at box (design units)."""
     m = Image.new("L", size, 0)
-    ImageDraw.Draw(m).rounded_rectangle([v * SS for v in box], radius=radius * SS, fill=255)
+    ImageDraw.Draw(m).rounded_rectangle([v * K for v in box], radius=radius * K, fill=255)
     return m
 
 
@@ -110,10 +137,10 @@ def save(img, *parts):
 
 # ---------------------------------------------------------------- window backgrounds
 
-def cut_outline(img, radius):
+def cut_outline(img, size, radius):
     """Hard cut of the rounded outline: outside pixels become pure magenta."""
     w, h = img.size
-    cover = rounded_mask(big((w, h)), (0, 0, w, h), radius).resize((w, h), Image.BOX)
+    cover = rounded_mask(big(size), (0, 0) + tuple(size), radius).resize((w, h), Image.BOX)
     out = img.convert("RGB")
     magenta = Image.new("RGB", (w, h), MAGENTA)
     keep = cover.point(lambda v: 255 if v >= 128 else 0)
@@ -128,7 +155,7 @@ def bordered_window(size, radius, paint):
     paint(inner)
     inner_mask = rounded_mask(big(size), (1, 1, w - 1, h - 1), radius - 1)
     canvas.paste(inner, (0, 0), ImageChops.multiply(inner_mask, inner.getchannel("A")))
-    return cut_outline(canvas.resize(size, Image.BOX), radius).convert("RGBA")
+    return cut_outline(canvas.resize((px(w), px(h)), Image.BOX), size, radius).convert("RGBA")
 
 
 def draw_waves(img, box, colour, alphas):
@@ -159,11 +186,11 @@ def draw_waves(img, box, colour, alphas):
 
 def draw_logo(img, at, size):
     """The product mark: a rounded green tile with two white wave strokes."""
-    x, y = at[0] * SS, at[1] * SS
-    s = size * SS
+    x, y = at[0] * K, at[1] * K
+    s = size * K
     tile = vertical_gradient((s, s), ACCENT_LIGHT, ACCENT_DARK).convert("RGBA")
     mask = Image.new("L", (s, s), 0)
-    ImageDraw.Draw(mask).rounded_rectangle([0, 0, s - 1, s - 1], radius=8 * SS, fill=255)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, s - 1, s - 1], radius=8 * K, fill=255)
     tile.putalpha(mask)
     d = ImageDraw.Draw(tile)
     # three swells, the top one short: a tide coming in to a point
@@ -173,9 +200,9 @@ def draw_logo(img, at, size):
             t = k / 40
             u = x0 + (x1 - x0) * t
             pts.append((s * u, s * row - s * 0.055 * math.sin((u - 0.20) / 0.60 * 2 * math.pi)))
-        d.line(pts, fill=(255, 255, 255, 255), width=int(2.4 * SS), joint="curve")
+        d.line(pts, fill=(255, 255, 255, 255), width=int(2.4 * K), joint="curve")
         for p in (pts[0], pts[-1]):
-            rr = 1.2 * SS
+            rr = 1.2 * K
             d.ellipse([p[0] - rr, p[1] - rr, p[0] + rr, p[1] + rr], fill=(255, 255, 255, 255))
     img.alpha_composite(tile, (x, y))
 
@@ -186,30 +213,30 @@ def main_background():
         d = ImageDraw.Draw(img)
         d.rectangle([0, 0, w, h], fill=BODY + (255,))
         # header with a faint tint towards the right and the tide swells
-        header = Image.new("RGBA", (w, HEADER_H * SS))
+        header = Image.new("RGBA", (w, HEADER_H * K))
         hd = ImageDraw.Draw(header)
         for x in range(w):
-            hd.line([(x, 0), (x, HEADER_H * SS)],
+            hd.line([(x, 0), (x, HEADER_H * K)],
                     fill=mix(HEADER, (0xF1, 0xF8, 0xEA), (x / w) ** 2) + (255,))
         img.alpha_composite(header)
-        draw_waves(img, (int(w * 0.48), 0, w, HEADER_H * SS), ACCENT, (26, 18, 12))
-        d.rectangle([0, HEADER_H * SS, w, HEADER_H * SS + SS - 1], fill=(0xE1, 0xE5, 0xEA, 255))
+        draw_waves(img, (int(w * 0.48), 0, w, HEADER_H * K), ACCENT, (26, 18, 12))
+        d.rectangle([0, HEADER_H * K, w, HEADER_H * K + K - 1], fill=(0xE1, 0xE5, 0xEA, 255))
         # a soft shadow under the package card, then the card
-        cx0, cy0, cx1, cy1 = [v * SS for v in CARD_BOX]
+        cx0, cy0, cx1, cy1 = [v * K for v in CARD_BOX]
         shadow = Image.new("L", img.size, 0)
-        ImageDraw.Draw(shadow).rounded_rectangle([cx0, cy0 + 2 * SS, cx1, cy1 + 2 * SS],
-                                                 radius=8 * SS, fill=40)
-        shadow = shadow.filter(ImageFilter.GaussianBlur(3 * SS))
+        ImageDraw.Draw(shadow).rounded_rectangle([cx0, cy0 + 2 * K, cx1, cy1 + 2 * K],
+                                                 radius=8 * K, fill=40)
+        shadow = shadow.filter(ImageFilter.GaussianBlur(3 * K))
         dark = Image.new("RGBA", img.size, (0x20, 0x28, 0x34, 0))
         dark.putalpha(shadow)
         img.alpha_composite(dark)
-        d.rounded_rectangle([cx0, cy0, cx1, cy1], radius=8 * SS, fill=CARD_BORDER + (255,))
-        d.rounded_rectangle([cx0 + SS, cy0 + SS, cx1 - SS, cy1 - SS], radius=7 * SS,
+        d.rounded_rectangle([cx0, cy0, cx1, cy1], radius=8 * K, fill=CARD_BORDER + (255,))
+        d.rounded_rectangle([cx0 + K, cy0 + K, cx1 - K, cy1 - K], radius=7 * K,
                             fill=CARD + (255,))
         # hairlines between the package rows
         for i in range(ROWS - 1):
-            y = (ROW_TOP + ROW_PITCH * i + 18) * SS
-            d.rectangle([(26 - 4) * SS, y, (594 + 4) * SS, y + SS - 1], fill=ROW_LINE + (255,))
+            y = (ROW_TOP + ROW_PITCH * i + 18) * K
+            d.rectangle([(26 - 4) * K, y, (594 + 4) * K, y + K - 1], fill=ROW_LINE + (255,))
         draw_logo(img, LOGO_AT, LOGO_SIZE)
 
     return bordered_window((MAIN_W, MAIN_H), 10, paint)
@@ -221,12 +248,12 @@ def prompt_background():
         d = ImageDraw.Draw(img)
         d.rectangle([0, 0, w, h], fill=(255, 255, 255, 255))
         # brand strip along the top
-        d.rectangle([0, 0, w, 4 * SS], fill=ACCENT + (255,))
-        d.rectangle([0, 4 * SS, w, 5 * SS], fill=mix(ACCENT, (255, 255, 255), 0.55) + (255,))
-        draw_waves(img, (int(w * 0.55), 5 * SS, w, 34 * SS), ACCENT, (16, 11))
+        d.rectangle([0, 0, w, 4 * K], fill=ACCENT + (255,))
+        d.rectangle([0, 4 * K, w, 5 * K], fill=mix(ACCENT, (255, 255, 255), 0.55) + (255,))
+        draw_waves(img, (int(w * 0.55), 5 * K, w, 34 * K), ACCENT, (16, 11))
         # footer with the button
-        d.rectangle([0, PROMPT_FOOTER * SS, w, h], fill=BODY + (255,))
-        d.rectangle([0, PROMPT_FOOTER * SS, w, PROMPT_FOOTER * SS + SS - 1],
+        d.rectangle([0, PROMPT_FOOTER * K, w, h], fill=BODY + (255,))
+        d.rectangle([0, PROMPT_FOOTER * K, w, PROMPT_FOOTER * K + K - 1],
                     fill=(0xE1, 0xE5, 0xEA, 255))
 
     return bordered_window((PROMPT_W, PROMPT_H), 10, paint)
@@ -275,15 +302,15 @@ def caption_button(size, glyph, face, ink):
                                   rounded_mask(S, (0, 0, w, h), 5).point(
                                       lambda v: v * face[3] // 255)))
     d = ImageDraw.Draw(img)
-    cx, cy = w * SS / 2, h * SS / 2
-    r = 4.5 * SS
-    stroke = int(1.5 * SS)
+    cx, cy = S[0] / 2, S[1] / 2
+    r = 4.5 * K
+    stroke = int(1.5 * K)
     col = ink + (255,)
     if glyph == "close":
         d.line([(cx - r, cy - r), (cx + r, cy + r)], fill=col, width=stroke)
         d.line([(cx - r, cy + r), (cx + r, cy - r)], fill=col, width=stroke)
     else:
-        d.rectangle([cx - r, cy + 0.5 * SS, cx + r, cy + 0.5 * SS + stroke], fill=col)
+        d.rectangle([cx - r, cy + 0.5 * K, cx + r, cy + 0.5 * K + stroke], fill=col)
     return shrink(img)
 
 
@@ -310,11 +337,11 @@ def check_box(checked, fill, border, mark=(255, 255, 255)):
                               rounded_mask(S, (1.5, 1.5, s - 1.5, s - 1.5), 3)))
     if checked:
         d = ImageDraw.Draw(img)
-        pts = [(s * 0.26 * SS, s * 0.52 * SS), (s * 0.43 * SS, s * 0.69 * SS),
-               (s * 0.75 * SS, s * 0.33 * SS)]
-        d.line(pts, fill=mark + (255,), width=int(2.2 * SS), joint="curve")
+        pts = [(s * 0.26 * K, s * 0.52 * K), (s * 0.43 * K, s * 0.69 * K),
+               (s * 0.75 * K, s * 0.33 * K)]
+        d.line(pts, fill=mark + (255,), width=int(2.2 * K), joint="curve")
         for p in (pts[0], pts[2]):
-            rr = 1.1 * SS
+            rr = 1.1 * K
             d.ellipse([p[0] - rr, p[1] - rr, p[0] + rr, p[1] + rr], fill=mark + (255,))
     return shrink(img)
 
@@ -347,21 +374,25 @@ def progress_frame():
     return shrink(img)
 
 
-def fill_strip(width):
-    """The fill as one piece of the given width; the caps and the middle are cut from it."""
-    S = big((width, FILL_H))
+def fill_strip(width, height):
+    """The fill as one piece, in pixels at SCALE; the caps and the middle are cut from it."""
+    S = (width * SS, height * SS)
     grad = vertical_gradient(S, (0x7A, 0xCC, 0x24), (0x4F, 0xA6, 0x00))
     # the accent colour sits in the middle rows
     mid = vertical_gradient(S, ACCENT_LIGHT, ACCENT)
     grad = Image.blend(grad, mid, 0.5)
-    return shrink(layer(S, grad, rounded_mask(S, (0, 0, width, FILL_H), FILL_H / 2)))
+    pill = Image.new("L", S, 0)
+    ImageDraw.Draw(pill).rounded_rectangle([0, 0, S[0], S[1]], radius=S[1] / 2, fill=255)
+    return shrink(layer(S, grad, pill))
 
 
 def progress_pieces():
-    strip = fill_strip(2 * CAP_W + 1)
-    left = strip.crop((0, 0, CAP_W, FILL_H))
-    middle = strip.crop((CAP_W, 0, CAP_W + 1, FILL_H))
-    right = strip.crop((CAP_W + 1, 0, 2 * CAP_W + 1, FILL_H))
+    # the middle lies between the caps' curves, so that it stretches evenly
+    cap, middle_w, h = px(CAP_W), px(1), px(FILL_H)
+    strip = fill_strip(2 * cap + middle_w, h)
+    left = strip.crop((0, 0, cap, h))
+    middle = strip.crop((cap, 0, cap + middle_w, h))
+    right = strip.crop((cap + middle_w, 0, 2 * cap + middle_w, h))
     return left, middle, right
 
 
@@ -476,13 +507,15 @@ def preview(skins):
 
 # ---------------------------------------------------------------- main
 
-def render():
-    """Every skin image by its path under Resource, and the named pieces for the preview."""
+def render(percent=100):
+    """Every skin image at a scale by its path under Resource, and the named pieces for the
+    preview."""
+    set_scale(percent)
     files, skins = {}, {}
 
     def put(img, key, *parts):
         skins[key] = img
-        files[os.path.join(*parts)] = img
+        files[os.path.join(*parts[:-1], scaled_name(parts[-1], percent))] = img
 
     put(main_background(), "background", "Background", "background.png")
     for state, img in primary_button_states(INSTALL_SIZE).items():
@@ -493,13 +526,31 @@ def render():
     put(progress_frame(), "progress_bar_n", "Progress Bar", "progress_bar_n.png")
     skins["pieces"] = progress_pieces()
     for name, img in zip(("left", "middle", "right"), skins["pieces"]):
-        files[os.path.join("Progress Bar", "progress_%s_n.png" % name)] = img
+        files[os.path.join("Progress Bar", scaled_name("progress_%s_n.png" % name, percent))] = img
     put(prompt_background(), "dialog_background", "Dialog", "Background", "background.png")
     for state, img in primary_button_states(OK_SIZE).items():
         put(img, "dialog_button_" + state, "Dialog", "Button", "button_%s.png" % state)
     for name, img in check_box_states().items():
         put(img, name, "Dialog", "Button", name + ".png")
+    set_scale(100)
     return files, skins
+
+
+def render_all():
+    """Every skin image at 100 % and at each of SCALES, and the 100 % pieces for the preview."""
+    files, skins = render()
+    for percent in SCALES:
+        files.update(render(percent)[0])
+    return files, skins
+
+
+def percent_of(rel):
+    """The scale a file under Resource is drawn at, and its 100 % name."""
+    stem, ext = os.path.splitext(rel)
+    head, at, scale = stem.rpartition("@")
+    if at and scale.isdigit():
+        return int(scale), head + ext
+    return 100, rel
 
 
 def problems(files):
@@ -511,7 +562,7 @@ def problems(files):
             continue
         px = img.load()
         w, h = img.size
-        if rel.endswith(os.path.join("Background", "background.png")):
+        if percent_of(rel)[1].endswith(os.path.join("Background", "background.png")):
             for x, y in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
                 if px[x, y] != MAGENTA + (255,):
                     found.append("%s: corner (%d, %d) is not the key colour" % (rel, x, y))
@@ -536,8 +587,23 @@ def problems(files):
     return found
 
 
+def scale_problems(files):
+    """Every scaled picture is its 100 % picture's size times its scale."""
+    found = []
+    for rel, img in sorted(files.items()):
+        percent, base = percent_of(rel)
+        if percent == 100:
+            continue
+        w, h = files[base].size
+        want = ((w * percent + 50) // 100, (h * percent + 50) // 100)
+        if img.size != want:
+            found.append("%s: %dx%d, not %dx%d (%s at %d %%)" % (rel, img.size[0], img.size[1],
+                                                                 want[0], want[1], base, percent))
+    return found
+
+
 def fit_problems(files):
-    """Every control lies inside its window at the place the windows put it."""
+    """Every control lies inside its window at the place the windows put it (at 100 %)."""
     def size(*parts):
         return files[os.path.join(*parts)].size
 
@@ -576,7 +642,7 @@ def fit_problems(files):
 
 def check(files):
     """Compares the committed images with what this script draws now."""
-    found = problems(files) + fit_problems(files)
+    found = problems(files) + fit_problems(files) + scale_problems(files)
     for rel, img in sorted(files.items()):
         path = os.path.join(OUT, rel)
         if not os.path.exists(path):
@@ -585,16 +651,22 @@ def check(files):
         disk = Image.open(path)
         if disk.mode != img.mode or disk.size != img.size or disk.tobytes() != img.tobytes():
             found.append("%s: differs from the script's output; run make_skins.py" % rel)
+    # a picture under Resource that the script does not draw
+    for here, _, names in os.walk(OUT):
+        for name in names:
+            rel = os.path.relpath(os.path.join(here, name), OUT)
+            if rel not in files:
+                found.append("%s: not drawn by the script; remove it or run make_skins.py" % rel)
     for line in found:
         print(line)
     return 1 if found else 0
 
 
 def main(argv):
-    files, skins = render()
+    files, skins = render_all()
     if "--check" in argv:
         return check(files)
-    found = problems(files) + fit_problems(files)
+    found = problems(files) + fit_problems(files) + scale_problems(files)
     for line in found:
         print(line)
     for rel, img in files.items():

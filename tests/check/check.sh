@@ -123,10 +123,13 @@ cases=(
     "background too small for its buttons|skin-too-small Resource\\Background\\background.png|convert -size 300x200 xc:'#3060a0' \"\$kit/Resource/Background/background.png\""
     "fullwidth digits in the minimum version|requirement-bad Viewer|set_ini \"\$kit/Viewer/BruxSetup.ini\" SupportRequirements MinWindowsVersion '１０.0' utf16"
     "Arabic-Indic digits in the minimum version|requirement-bad Viewer|set_ini \"\$kit/Viewer/BruxSetup.ini\" SupportRequirements MinWindowsVersion '١٠.0' utf16"
+    "scaled skin not its scale's size|skin-scaled-size Resource\\Button\\button_n@150.png|convert -size 214x45 xc:'#3060a0' \"\$kit/Resource/Button/button_n@150.png\""
+    "scaled skin of a scale the kit lacks, too small|skin-scaled-size Resource\\Button\\x_n@125.png|convert -size 28x20 xc:'#3060a0' \"\$kit/Resource/Button/x_n@125.png\""
+    "scaled skin cut short|skin-scaled-bad Resource\\Dialog\\Background\\background@200.png|truncate -s 100 \"\$kit/Resource/Dialog/Background/background@200.png\""
 )
 if [ "$KIND" = win32 ]; then
     # The 32-bit prefix: the child-process cases and one of each other kind.
-    cases=("${cases[0]}" "${cases[3]}" "${cases[5]}" "${cases[9]}" "${cases[13]}" "${cases[15]}" "${cases[19]}" "${cases[28]}" "${cases[29]}")
+    cases=("${cases[0]}" "${cases[3]}" "${cases[5]}" "${cases[9]}" "${cases[13]}" "${cases[15]}" "${cases[19]}" "${cases[28]}" "${cases[29]}" "${cases[34]}")
 fi
 i=0
 for c in "${cases[@]}"; do

@@ -192,13 +192,34 @@ def png_size(path):
 
 skin_root = os.path.join(SRC, 'kit', 'skins', 'Resource')
 committed = set()
+scaled = {}  # percent: {(100 % name, size)}
 for here, _, files in os.walk(skin_root):
     for name in files:
         if name.lower().endswith('.png'):
             full = os.path.join(here, name)
             rel = 'Resource\\' + os.path.relpath(full, skin_root).replace(os.sep, '\\')
-            committed.add((rel, png_size(full)))
+            m = re.fullmatch(r'(.*)@(\d+)(\.png)', rel, re.I)
+            if m:
+                scaled.setdefault(int(m.group(2)), set()).add((m.group(1) + m.group(3), png_size(full)))
+            else:
+                committed.add((rel, png_size(full)))
 compare('skins (committed files and sizes)', {(plain(r[0]), plain(r[1])) for r in doc['skins']}, committed)
+
+# Scaled skins: the scales and suffixes the loader knows, and those the demo kit ships: a file
+# for every skin at each, its size the 100 % size times the scale, rounded half up.
+known = [int(p) for p in re.search(r'SHIPPED_PERCENTS\[\] = \{([\d, ]+)\}',
+                                   read('imaging/SkinScale.h')).group(1).split(',')]
+compare('skin scales (SkinScale::SHIPPED_PERCENTS)',
+        {(plain(r[0]), plain(r[1])) for r in doc['skin-scales']},
+        {(f'{p} %', f'<name>@{p}.png') for p in known})
+def times(size, percent):
+    w, h = (int(v) for v in size.split('×'))
+    return f'{(w * percent + 50) // 100}×{(h * percent + 50) // 100}'
+shipped = {int(plain(r[0]).split()[0]) for r in doc['skin-scales'] if plain(r[2]) == 'yes'}
+compare('skin scales the demo kit ships', shipped, set(scaled))
+for percent in sorted(shipped):
+    compare(f'skins at {percent} % (committed files and sizes)', scaled.get(percent, set()),
+            {(name, times(size, percent)) for name, size in committed})
 
 # Findings of -check: names and kinds as the code has them, and every problem provoked by the test.
 code_kinds = set(re.findall(r'\{L"([a-z0-9-]+)", (true|false)\}', read('app/DistributionCheck.cpp')))
