@@ -1,4 +1,5 @@
 #include "platform/TApplication.h"
+#include "platform/Log.h"
 #include "platform/SysUtils.h"
 #include "platform/THintWindow.h"
 #include "platform/UiThread.h"
@@ -108,15 +109,19 @@ std::wstring TApplication::Title() const {
 }
 
 void TApplication::ShowException(const Exception& E) {
+    std::wstring text = E.Message();
+    if (!text.empty() && text.back() != L'.')
+        text += L'.';
+    // What the box says is also the log's: once the box ends the program, its last lines.
+    Log::Write((quiet_ && !onShowException_ ? L"error (no box in a run without a user): "
+                                            : L"error box: ") +
+               text);
     if (onShowException_) {
         onShowException_(this, E);
         return;
     }
     if (quiet_)
         return;
-    std::wstring text = E.Message();
-    if (!text.empty() && text.back() != L'.')
-        text += L'.';
     MessageBoxW(nullptr, text.c_str(), Title().c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 

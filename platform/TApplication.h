@@ -59,7 +59,8 @@ public:
 
     // The standard error box: the message (with a full stop added) under the title, with
     // the stop icon. With OnShowException assigned, that handler is called instead and no
-    // box is shown (a run without a user, or a test).
+    // box is shown (a run without a user, or a test). Whichever way, the text goes to the run
+    // log first.
     void ShowException(const Exception& E);
     // Quiet: no box at all (a run without a user); OnShowException still hears of it.
     bool Quiet() const { return quiet_; }

@@ -1,8 +1,10 @@
 // Forms and the application: creation, modal loops, window state, closing, error reports.
 #include "platform/Handles.h"
+#include "platform/Log.h"
 #include "platform/TLabel.h"
 #include "platform/UiThread.h"
 #include "tests/platform/WindowTestKit.h"
+#include "tests/support/TestFiles.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -109,35 +111,41 @@ TEST(Application, FirstFormCreatedIsTheMainForm) {
     delete b;
 }
 
+namespace {
+// Shows the standard error box while another thread finds it, reads its text and presses OK;
+// the text it read.
+std::wstring ShowAndCloseErrorBox(const std::wstring& message) {
+    std::wstring title = Application->Title();
+    std::wstring seenText;
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        for (int i = 0; i < 300 && !closed; ++i) {
+            HWND box = FindWindowW(L"#32770", title.c_str());
+            if (box && IsWindowVisible(box)) {
+                wchar_t buf[256] = {};
+                HWND text = GetDlgItem(box, 0xFFFF);
+                GetWindowTextW(text, buf, 256);
+                seenText = buf;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                closed = true;
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    Application->ShowException(Exception(message));
+    closed = true;
+    closer.join();
+    return seenText;
+}
+} // namespace
+
 TEST(Application, StandardErrorBoxShowsTheMessageWithAFullStop) {
     struct Case {
         std::wstring message, shown;
     } cases[] = {{L"Cannot open file", L"Cannot open file."}, {L"Done.", L"Done."}};
-    for (const Case& c : cases) {
-        std::wstring title = Application->Title();
-        std::wstring seenText;
-        std::atomic<bool> closed{false};
-        // Another thread finds the box, reads it and presses OK.
-        std::thread closer([&] {
-            for (int i = 0; i < 300 && !closed; ++i) {
-                HWND box = FindWindowW(L"#32770", title.c_str());
-                if (box && IsWindowVisible(box)) {
-                    wchar_t buf[256] = {};
-                    HWND text = GetDlgItem(box, 0xFFFF);
-                    GetWindowTextW(text, buf, 256);
-                    seenText = buf;
-                    PostMessageW(box, WM_COMMAND, IDOK, 0);
-                    closed = true;
-                    return;
-                }
-                Sleep(20);
-            }
-        });
-        Application->ShowException(Exception(c.message));
-        closed = true;
-        closer.join();
-        EXPECT_EQ(seenText, c.shown);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(ShowAndCloseErrorBox(c.message), c.shown);
     // Quiet: nothing shown (the closer would find and count a box).
     Application->SetQuiet(true);
     std::atomic<int> boxes{0};
@@ -160,6 +168,49 @@ TEST(Application, StandardErrorBoxShowsTheMessageWithAFullStop) {
     EXPECT_EQ(boxes, 0);
     EXPECT_FALSE(Application->Title().empty());
     EXPECT_EQ(Application->ExeName().substr(Application->ExeName().size() - 4), L".exe");
+}
+
+// Every error report is also the run log's: the box, a report to the handler, and one in a run
+// without a user, where no box is shown.
+TEST(Application, ErrorReportsAreLogged) {
+    testenv::TempFolder dir(L"errorlog");
+    const std::wstring log = dir.path() + L"run.log";
+    const std::wstring message =
+        L"Cannot open file \"C:\\Kit\\Resource\\b.png\". The file is empty";
+    const std::string shown = testenv::Narrow(message) + ".";
+    struct Case {
+        const char* what;
+        bool quiet, hooked;
+        std::string line;
+    } cases[] = {
+        {"the box", false, false, "error box: " + shown},
+        {"the handler", false, true, "error box: " + shown},
+        {"no user", true, false, "error (no box in a run without a user): " + shown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Log::Open(log));
+        Application->SetQuiet(c.quiet);
+        {
+            ReportsHooked hook;
+            if (!c.hooked)
+                Application->SetOnShowException(nullptr);
+            if (c.quiet || c.hooked)
+                Application->ShowException(Exception(message));
+            else
+                EXPECT_EQ(ShowAndCloseErrorBox(message), message + L".");
+            EXPECT_EQ(hook.reports.messages.size(), c.hooked ? 1u : 0u);
+        }
+        Application->SetQuiet(false);
+        Log::Close();
+        const std::vector<char> bytes = testenv::ReadBytes(log);
+        const std::string text(bytes.begin(), bytes.end());
+        ASSERT_GE(text.size(), 2u);
+        const std::string last = text.substr(0, text.size() - 2);
+        const size_t tag = last.rfind("[ui] ");
+        ASSERT_NE(tag, std::string::npos) << text;
+        EXPECT_EQ(last.substr(tag + 5), c.line) << text;
+    }
 }
 
 namespace {
