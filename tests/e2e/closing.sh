@@ -25,15 +25,14 @@ while read -r how; do
     xdotool mousemove --window "$main" $((462 + bw / 2)) $((334 + bh / 2)) sleep 0.3 click 1
     for _ in $(seq 150); do [ -f "$kit/Slow/started.txt" ] && break; sleep 0.2; done
     check_true "$how: the slow setup runs" test -f "$kit/Slow/started.txt"
-    start=$(date +%s)
     case $how in
     alt+F4) xdotool key alt+F4 ;;
     WM_CLOSE) poke close "$main_title" >/dev/null ;;
     SC_CLOSE) poke sysclose "$main_title" >/dev/null ;;
     end-of-session) check "$how: the session may end" "$(poke endsession "$main_title")" "query 1" ;;
     esac
-    check_true "$how: the program ends" wait_gone "$runner" 8
-    check_true "$how: without waiting for the setup" test $(( $(date +%s) - start )) -lt 8
+    check_true "$how: the program ends" wait_gone "$runner" 60
+    check_true "$how: without waiting for the setup, which still runs" prefix_runs slow_setup.exe
     wait_gone "$runner" 60 || kill "$runner" 2>/dev/null
     wait "$runner" 2>/dev/null
     check "$how: exit code" "$(code_in "$WINEPREFIX/code.txt")" 0
@@ -46,7 +45,7 @@ end-of-session
 CASES
 
 # The abandoned setups end by themselves; nothing of the end of the run appears afterwards.
-sleep 11
+check_true "the abandoned setups end by themselves" wait_none_runs slow_setup.exe 60
 check_true "no installer key" test -z "$(reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Installer' 32 && echo there)"
 check_true "no shortcut" test ! -e "$lnk"
 check_true "no restart prompt later either" test -z "$(xdotool search --name '^Warning$' 2>/dev/null)"

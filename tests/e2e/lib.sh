@@ -198,6 +198,23 @@ wait_gone() {
     done
     return 1
 }
+# prefix_runs PROGRAM: true while a process of this prefix runs a program of that file name.
+prefix_runs() {
+    local p
+    for p in $(pgrep -f -- "$1"); do
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
+# wait_none_runs PROGRAM SECONDS: true once no process of this prefix runs that program.
+wait_none_runs() {
+    local i
+    for i in $(seq $(($2 * 5))); do
+        prefix_runs "$1" || return 0
+        sleep 0.2
+    done
+    return 1
+}
 # start_installer FOLDER OUTFILE [ARGS...]: the installer in the background, its full exit code
 # written to OUTFILE (read it with code_in); sets INSTALLER to the runner's PID, which ends with
 # the installer. (No pipe: programs the installer starts would hold it open.)

@@ -23,9 +23,8 @@ silent_run=$INSTALLER
 check_true "silent run: its setup runs" wait_started
 before=$(snapshot)
 
-start=$(date +%s)
 check "second silent start: exit code" "$(run_code "$second" TidepointSetup.exe -s)" 1618
-check_true "second silent start ends at once" test $(( $(date +%s) - start )) -lt 20
+check_true "second silent start ends while the first still runs" kill -0 "$silent_run"
 check "second silent start: the records are untouched" "$(snapshot)" "$before"
 check_true "second silent start: its package was not installed" test -z "$(reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Extra\1.0' 32 && echo there)"
 
