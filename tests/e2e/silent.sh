@@ -63,7 +63,11 @@ check_true "driver image in the system's drivers folder" test -f "$(drive_c)/win
 # Second run: everything installed, plus a setup that fails and one that is missing.
 add_package "$kit" Broken "BRUX Tidepoint Broken" 1.0 'Payload=NoSuchPayload'
 add_package "$kit" Missing "BRUX Tidepoint Missing" 1.0 '' 'NoSuchSetup.exe /S'
-check "second run (/S): exit code (a package failed)" "$(run_silent /S)" 1603
+check "second run (/S): exit code (a package failed)" "$(run_code "$kit" TidepointSetup.exe /S -log 'C:\second.log')" 1603
+# Only the packages handled in this run are followed by the pause; the ones found installed not.
+check "second run: paused after the handled packages only" \
+    "$(tr -d '\r' <"$(drive_c)/second.log" | sed -n 's/.*\] pause of [0-9.]* s after package "\(.*\)"$/\1/p' | sort | tr '\n' '|')" \
+    "BRUX Tidepoint Broken|BRUX Tidepoint Missing|"
 check "second run: Count" "$(ini_value "$ini" TidepointLauncher Count)" "$count"
 names=$(for n in $(seq $((count + 2))); do ini_value "$ini" $n Name; done | sort | tr '\n' '|')
 check "failed packages get no entry" "$names" "$want"
