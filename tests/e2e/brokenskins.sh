@@ -25,11 +25,14 @@ winpath() { echo "C:\\Kit\\Resource\\$(echo "$1" | tr / '\\')"; }
 while IFS='|' read -r file how reason; do
     restore
     damage "$file" "$how"
-    start_installer "$kit" "$WINEPREFIX/code.txt"
+    rm -f "$(drive_c)/skins.log"
+    start_installer "$kit" "$WINEPREFIX/code.txt" -log 'C:\skins.log'
     runner=$INSTALLER
     what="$file $how"
     if wait_window TidepointSetup 60; then
         text=$(poke text TidepointSetup)
+        box_line=$(grep -F -x -m1 -- "Cannot open file \"$(winpath "$file")\". ${reason:-}" <<<"$text" || true)
+        [ "$how" = missing ] && box_line=$(grep -F -m1 -- "Cannot open file \"$(winpath "$file")\". " <<<"$text" || true)
         if [ "$how" = missing ]; then
             check_true "$what: the error names the file and the system's reason" grep -q -F "Cannot open file \"$(winpath "$file")\". " <<<"$text"
         else
@@ -51,6 +54,12 @@ while IFS='|' read -r file how reason; do
     wait_gone "$runner" 30 || kill "$runner" 2>/dev/null
     wait "$runner" 2>/dev/null
     check "$what: exit code" "$(code_in "$WINEPREFIX/code.txt")" 0
+    # The box's text is the log's too; when the box ends the program, its last line before the end.
+    logged=$(tr -d '\r' <"$(drive_c)/skins.log" | cut -d' ' -f3-)
+    check_true "$what: the log has the box's text" grep -q -F -x -- "[ui] error box: ${box_line:-none}" <<<"$logged"
+    case $file in
+    Dialog/*) check "$what: the box's text is the log's last line before the end" "$(tail -n2 <<<"$logged" | head -n1)" "[ui] error box: ${box_line:-none}" ;;
+    esac
 done <<'TABLE'
 Background/background.png|missing|
 Background/background.png|empty|The file is empty.
