@@ -162,7 +162,7 @@ bool PngManager::LoadFromStream(TStream* stream, TBitmap* bitmap) {
         return false;
     PngDataHolder holder(FFree);
     if (FRead(holder.Data(), StreamReadProc, stream) == 0)
-        return false;
+        return false; // the library's last error stays for the caller
     holder.SetFilled();
     const PngImageData& data = *holder.Data();
     if (!Usable(data))
@@ -188,17 +188,40 @@ bool PngManager::DecodeToMemory(PngReadProc read, void* user, DecodedPng& out) {
 }
 
 namespace {
-// Why a file that opened did not decode, judged from its first bytes.
-std::wstring DecodeFailureReason(TStream& stream, bool libraryAvailable) {
+uint32_t Be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// An image refused for its size: the size in its header and the limit, or the file's length.
+std::wstring TooLargeReason(TStream& stream, const unsigned char* head, int got) {
+    static const unsigned char ihdr[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (got >= 24 && memcmp(head + 8, ihdr, 8) == 0) {
+        const uint32_t w = Be32(head + 16), h = Be32(head + 20);
+        if (w > PNGIO_MAX_SIDE || h > PNGIO_MAX_SIDE || uint64_t(w) * h > PNGIO_MAX_PIXELS)
+            return L"The PNG image is too large: " + std::to_wstring(w) + L" \u00D7 " +
+                   std::to_wstring(h) + L" pixels; the limit is " +
+                   std::to_wstring(PNGIO_MAX_SIDE) + L" pixels a side and " +
+                   std::to_wstring(PNGIO_MAX_PIXELS) + L" pixels in all.";
+    }
+    return L"The PNG file is too large: " + std::to_wstring(stream.Seek(0, soEnd)) +
+           L" bytes; the limit is " + std::to_wstring(PNGIO_MAX_INPUT_BYTES) + L" bytes.";
+}
+
+// Why a file that opened did not decode, from the library's error and the file's first bytes.
+std::wstring DecodeFailureReason(TStream& stream, bool libraryAvailable, DWORD error) {
     if (!libraryAvailable)
         return L"The PNG library pngio.dll is missing or incomplete.";
+    if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)
+        return L"There is not enough memory to decode the PNG image.";
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    unsigned char head[8] = {};
-    const int got = stream.Seek(0, soBeginning) == 0 ? stream.Read(head, 8) : 0;
+    unsigned char head[24] = {};
+    const int got = stream.Seek(0, soBeginning) == 0 ? stream.Read(head, sizeof head) : 0;
     if (got <= 0)
         return L"The file is empty.";
     if (got < 8 || memcmp(head, signature, 8) != 0)
         return L"The file is not a PNG image.";
+    if (error == ERROR_FILE_TOO_LARGE)
+        return TooLargeReason(stream, head, got);
     return L"The PNG image is damaged or cut short.";
 }
 
@@ -228,9 +251,11 @@ void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap, int dpi) {
     // The 100 % file, whose failure is the error.
     TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
     PngManager& manager = PngManager::Instance();
-    if (!manager.LoadFromStream(&stream, bitmap))
+    if (!manager.LoadFromStream(&stream, bitmap)) {
+        const DWORD error = GetLastError();
         throw EFOpenError(L"Cannot open file \"" + FullPath(fileName) + L"\". " +
-                          DecodeFailureReason(stream, manager.Available()));
+                          DecodeFailureReason(stream, manager.Available(), error));
+    }
     // It became readable in between: its pixels at the scale.
     if (dpi != SkinScale::BASE_DPI)
         FillBitmap(ResampleBgra(BitmapPixels(bitmap), SkinScale::ScaledSide(bitmap->Width(), dpi),

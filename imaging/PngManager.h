@@ -14,8 +14,8 @@ class TStream;
 // Sets bitmap to pf32bit and loads the file into it at the display's dpi: at 96 the file
 // itself, else the picture SkinScale::DecodeSkin gives for that scale. Raises EFOpenError
 // ("Cannot open file \"<name>\". <reason>") when the file cannot be opened or does not decode
-// (empty, not a PNG, damaged or cut short, or no pngio.dll); the bitmap then keeps its size
-// and content.
+// (empty, not a PNG, damaged or cut short, too large with its size and the limit, out of
+// memory, or no pngio.dll); the bitmap then keeps its size and content.
 void LoadPngFile(const std::wstring& fileName, TBitmap* bitmap, int dpi = 96);
 
 // The width and height in a PNG file's header, without decoding it. False when the file cannot
@@ -82,7 +82,8 @@ public:
     PngManager& operator=(const PngManager&) = delete;
 
     // True when an image was decoded and copied; pf32bit bitmaps stay 32-bit, any other
-    // format becomes pf24bit. On false the bitmap is untouched.
+    // format becomes pf24bit. On false the bitmap is untouched, and when the library refused
+    // the stream the thread's last error is the library's reason.
     bool LoadFromStream(TStream* stream, TBitmap* bitmap);
     bool Available() const { return FRead && FFree; }
     // Decodes what read delivers into memory, with the checks of LoadFromStream. Callable on

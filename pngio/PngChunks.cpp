@@ -85,9 +85,13 @@ bool CheckHeader(const Chunk& c, ChunkOrder& order, PngHeaderInfo& info) {
     info.bitDepth = c.body[8];
     info.colorType = c.body[9];
     info.interlace = c.body[12];
-    if (info.width == 0 || info.height == 0 || info.width > PNGIO_MAX_SIDE ||
-        info.height > PNGIO_MAX_SIDE || uint64_t(info.width) * info.height > PNGIO_MAX_PIXELS)
+    if (info.width == 0 || info.height == 0)
         return false;
+    if (info.width > PNGIO_MAX_SIDE || info.height > PNGIO_MAX_SIDE ||
+        uint64_t(info.width) * info.height > PNGIO_MAX_PIXELS) {
+        info.tooLarge = true;
+        return false;
+    }
     return ValidDepth(info.colorType, info.bitDepth) && c.body[10] == 0 && c.body[11] == 0 &&
            info.interlace <= 1;
 }
@@ -163,4 +167,55 @@ bool CheckPngChunks(const uint8_t* data, size_t size, PngHeaderInfo& info) {
             order.dataEnded = true;
     }
     return false;
+}
+
+namespace {
+int Channels(uint8_t colorType) {
+    switch (colorType) {
+    case 2:
+        return 3;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 1; // grey, palette
+    }
+}
+
+// Rows of width pixels: each its filter byte and its samples, whole bytes.
+uint64_t RowsSize(const PngHeaderInfo& info, uint32_t width, uint32_t rows) {
+    if (width == 0 || rows == 0)
+        return 0;
+    const uint64_t bits = uint64_t(width) * Channels(info.colorType) * info.bitDepth;
+    return uint64_t(rows) * (1 + (bits + 7) / 8);
+}
+} // namespace
+
+uint64_t InflatedSize(const PngHeaderInfo& info) {
+    if (!info.interlace)
+        return RowsSize(info, info.width, info.height);
+    // Adam7: the seven passes' first column and row and their steps.
+    static const uint32_t x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+    static const uint32_t dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    uint64_t total = 0;
+    for (int p = 0; p < 7; ++p) {
+        const uint32_t w = info.width > x0[p] ? (info.width - x0[p] + dx[p] - 1) / dx[p] : 0;
+        const uint32_t h = info.height > y0[p] ? (info.height - y0[p] + dy[p] - 1) / dy[p] : 0;
+        total += RowsSize(info, w, h);
+    }
+    return total;
+}
+
+size_t GatherImageData(const uint8_t* data, size_t size, uint8_t* dest) {
+    size_t pos = 8, total = 0;
+    Chunk c;
+    while (size >= 8 && NextChunk(data, size, pos, c) && !c.Is("IEND")) {
+        if (!c.Is("IDAT"))
+            continue;
+        if (dest)
+            std::memcpy(dest + total, c.body, c.length);
+        total += c.length;
+    }
+    return total;
 }

@@ -11,12 +11,22 @@ struct PngHeaderInfo {
     uint8_t colorType = 0;
     uint8_t interlace = 0;
     bool hasTrns = false;     // a tRNS chunk is present
+    bool tooLarge = false;    // the header's size is beyond the library's limits
     uint16_t trnsKey[3] = {}; // grey (index 0) or R, G, B key of colour types 0 and 2
 };
 
 // True when data is a complete, well-formed PNG (up to IEND) whose dimensions lie within
-// the library's limits. Pixel data itself is not inflated here.
+// the library's limits (when they do not, info.tooLarge is set). Pixel data itself is not
+// inflated here.
 bool CheckPngChunks(const uint8_t* data, size_t size, PngHeaderInfo& info);
+
+// The bytes the image data inflates to by the header: every row (of every interlace pass) with
+// its filter byte.
+uint64_t InflatedSize(const PngHeaderInfo& info);
+
+// The bodies of the IDAT chunks of a checked stream, one after another, copied to dest (when
+// not null); returns their total size.
+size_t GatherImageData(const uint8_t* data, size_t size, uint8_t* dest);
 
 // Whether the delivered rows carry alpha.
 inline bool HasTransparency(const PngHeaderInfo& info) {

@@ -20,25 +20,26 @@ public:
     const uint8_t* Bytes() const { return bytes_; }
     size_t Size() const { return size_; }
 
-    bool ReadAll(PngReadProc read, void* user) {
+    // ERROR_SUCCESS when the whole stream was read; else why not.
+    DWORD ReadAll(PngReadProc read, void* user) {
         const int32_t chunk = 64 * 1024;
         while (true) {
             if (capacity_ - size_ < size_t(chunk)) {
                 size_t grown = capacity_ ? capacity_ * 2 : size_t(chunk);
                 void* p = std::realloc(bytes_, grown);
                 if (!p)
-                    return false;
+                    return ERROR_NOT_ENOUGH_MEMORY;
                 bytes_ = static_cast<uint8_t*>(p);
                 capacity_ = grown;
             }
             int32_t n = read(user, bytes_ + size_, chunk);
             if (n < 0 || n > chunk)
-                return false;
+                return ERROR_READ_FAULT;
             if (n == 0)
-                return true;
+                return ERROR_SUCCESS;
             size_ += size_t(n);
             if (size_ > PNGIO_MAX_INPUT_BYTES)
-                return false;
+                return ERROR_FILE_TOO_LARGE;
         }
     }
 
@@ -86,24 +87,49 @@ bool Fill(PngImageData* data, const PngHeaderInfo& info, const uint8_t* rgba) {
 
 } // namespace
 
-extern "C" int32_t __stdcall ReadPngEx(PngImageData* data, PngReadProc read, void* user) {
-    if (!data)
-        return 0;
-    std::memset(data, 0, sizeof(*data));
-    if (!read)
-        return 0;
+namespace {
+// A failed call: nothing filled, the reason left as the thread's last error.
+int32_t Failed(DWORD error) {
+    SetLastError(error);
+    return 0;
+}
+
+DWORD Decode(PngImageData* data, PngReadProc read, void* user) {
     Input png;
-    if (!png.ReadAll(read, user))
-        return 0;
+    const DWORD input = png.ReadAll(read, user);
+    if (input != ERROR_SUCCESS)
+        return input;
     PngHeaderInfo info;
     if (!CheckPngChunks(png.Bytes(), png.Size(), info))
-        return 0;
+        return info.tooLarge ? ERROR_FILE_TOO_LARGE : ERROR_INVALID_DATA;
+    // Bounded by what the header implies before the decoder allocates for it.
+    switch (CheckInflatedData(png.Bytes(), png.Size(), info)) {
+    case InflateCheck::Fits:
+        break;
+    case InflateCheck::Damaged:
+        return ERROR_INVALID_DATA;
+    case InflateCheck::OutOfMemory:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
     PixelsHolder rgba;
     uint32_t w = 0, h = 0;
     rgba.p = DecodePngPixels(png.Bytes(), png.Size(), &w, &h);
-    if (!rgba.p || w != info.width || h != info.height)
-        return 0;
-    return Fill(data, info, rgba.p) ? 1 : 0;
+    if (!rgba.p)
+        return DecodeMemoryAvailable(info) ? ERROR_INVALID_DATA : ERROR_NOT_ENOUGH_MEMORY;
+    if (w != info.width || h != info.height)
+        return ERROR_INVALID_DATA;
+    return Fill(data, info, rgba.p) ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
+}
+} // namespace
+
+extern "C" int32_t __stdcall ReadPngEx(PngImageData* data, PngReadProc read, void* user) {
+    if (!data)
+        return Failed(ERROR_INVALID_PARAMETER);
+    std::memset(data, 0, sizeof(*data));
+    if (!read)
+        return Failed(ERROR_INVALID_PARAMETER);
+    const DWORD error = Decode(data, read, user);
+    return error == ERROR_SUCCESS ? 1 : Failed(error);
 }
 
 extern "C" void __stdcall FreePngData(PngImageData* data) {

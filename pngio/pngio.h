@@ -6,8 +6,13 @@
 // ReadPngEx pulls the whole stream through read(user, buffer, count) until it returns 0
 // (end); a negative result or one above count is a read failure. It returns non-zero on
 // success and fills data; on failure it returns 0 and leaves data all-zero, with nothing to
-// free. Refused: input above PNGIO_MAX_INPUT_BYTES, a side above PNGIO_MAX_SIDE, or more than
-// PNGIO_MAX_PIXELS pixels (checked from the header, before any pixel memory is allocated).
+// free, and the thread's last error says why: ERROR_FILE_TOO_LARGE for input above
+// PNGIO_MAX_INPUT_BYTES, a side above PNGIO_MAX_SIDE or more than PNGIO_MAX_PIXELS pixels
+// (checked from the header, before any pixel memory is allocated); ERROR_NOT_ENOUGH_MEMORY when
+// memory ran out; ERROR_INVALID_DATA for a stream that is not a whole, sound PNG, among them
+// image data that does not inflate to exactly the size the header implies (inflating stops
+// there); ERROR_READ_FAULT when the read procedure failed; ERROR_INVALID_PARAMETER for a null
+// record or procedure.
 //
 // Delivered samples are 8-bit, top row first: colorType 6 rows hold R, G, B, A (whenever the
 // source has any transparency: an alpha channel or a tRNS chunk); colorType 2 rows hold

@@ -459,6 +459,176 @@ TEST(PngBadInput, RepeatedFailuresDoNotLeak) {
     EXPECT_LE(after.second, before.second + 8);
 }
 
+namespace {
+// 1 x 1 RGBA: its image data is 5 bytes (a filter byte and a pixel).
+Image OnePixel() {
+    return MakeImage(6, 8, false, false, 1, 1);
+}
+
+// An all-zero 4096 x 4096 RGBA image, its 64 MiB of image data in a stream of about 400 KB.
+std::vector<uint8_t> LargeZeroImage() {
+    Image im;
+    im.width = im.height = 4096;
+    const uint64_t rows = uint64_t(im.height) * (1 + uint64_t(im.width) * 4);
+    // One stored zero byte, then repeats of 258; what is left over is stored zeros.
+    const uint32_t repeats = uint32_t((rows - 1) / 258);
+    std::vector<uint8_t> raw(size_t(rows - uint64_t(repeats) * 258), 0);
+    // ZlibRepeating repeats after raw: put the stored rest first, as it is zeros too.
+    return pngtest::EncodeWithData(im, pngtest::ZlibRepeating(raw, repeats));
+}
+} // namespace
+
+// Image data is inflated only to the size its header implies: a stream that goes on past it
+// (by one byte or by far more) is a damaged image.
+TEST(PngBadInput, ImageDataInflatingPastItsHeaderIsRefused) {
+    Library lib;
+    ASSERT_TRUE(lib.read && lib.free);
+    const Image one = OnePixel();
+    const std::vector<uint8_t> raw = pngtest::RawImageData(one);
+    ASSERT_EQ(raw.size(), 5u);
+    std::vector<uint8_t> oneMore = raw;
+    oneMore.push_back(0);
+    Image interlaced = MakeImage(6, 8, true, false, 3, 3);
+    std::vector<uint8_t> interlacedMore = pngtest::RawImageData(interlaced);
+    interlacedMore.push_back(0);
+    Image grey = MakeImage(0, 1, false, false, 64, 64);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool decodes;
+    } cases[] = {
+        {"as the header says", pngtest::EncodeWithData(one, pngtest::Zlib(raw)), true},
+        {"one byte past", pngtest::EncodeWithData(one, pngtest::Zlib(oneMore)), false},
+        {"one byte past, interlaced",
+         pngtest::EncodeWithData(interlaced, pngtest::Zlib(interlacedMore)), false},
+        {"one byte past, over three IDAT chunks",
+         pngtest::EncodeWithData(one, pngtest::Zlib(oneMore), 4), false},
+        {"1-bit grey, 32 MiB past",
+         pngtest::EncodeWithData(
+             grey, pngtest::ZlibRepeating(pngtest::RawImageData(grey), 32u * 1024 * 1024 / 258)),
+         false},
+        {"one pixel, 256 MiB past",
+         pngtest::EncodeWithData(one, pngtest::ZlibRepeating(raw, 256u * 1024 * 1024 / 258)),
+         false},
+    };
+    for (const Case& c : cases) {
+        Source src{&c.file};
+        PngImageData data;
+        const int32_t ok = Decode(lib, src, data);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(ok != 0, c.decodes) << c.name;
+        if (ok) {
+            EXPECT_EQ(data.width, 1u) << c.name;
+            lib.free(&data);
+        } else {
+            EXPECT_EQ(error, DWORD(ERROR_INVALID_DATA)) << c.name;
+            EXPECT_TRUE(AllZero(data)) << c.name;
+        }
+    }
+}
+
+// Why a decode failed is the thread's last error after ReadPngEx.
+TEST(PngBadInput, LastErrorSaysWhy) {
+    Library lib;
+    ASSERT_TRUE(lib.read && lib.free);
+    std::vector<uint8_t> overInput = SmallRgba();
+    overInput.resize(PNGIO_MAX_INPUT_BYTES + 1, 0);
+    const std::vector<uint8_t> good = SmallRgba();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t failAt;
+        DWORD error;
+    } cases[] = {
+        {"empty", {}, SIZE_MAX, ERROR_INVALID_DATA},
+        {"text", {'h', 'i'}, SIZE_MAX, ERROR_INVALID_DATA},
+        {"header says larger than data", WithHeader(200, 200, 8, 6), SIZE_MAX, ERROR_INVALID_DATA},
+        {"side above limit", WithHeader(PNGIO_MAX_SIDE + 1, 1, 8, 6), SIZE_MAX,
+         ERROR_FILE_TOO_LARGE},
+        {"pixels above limit", WithHeader(8192, 8192, 8, 6), SIZE_MAX, ERROR_FILE_TOO_LARGE},
+        {"absurd size", WithHeader(0x7FFFFFFF, 0x7FFFFFFF, 8, 6), SIZE_MAX, ERROR_FILE_TOO_LARGE},
+        {"input above limit", overInput, SIZE_MAX, ERROR_FILE_TOO_LARGE},
+        {"read procedure fails", good, 10, ERROR_READ_FAULT},
+    };
+    for (const Case& c : cases) {
+        Source src{&c.bytes};
+        src.failAt = c.failAt;
+        PngImageData data;
+        SetLastError(0);
+        EXPECT_EQ(Decode(lib, src, data), 0) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+        EXPECT_TRUE(AllZero(data)) << c.name;
+    }
+    SetLastError(0);
+    EXPECT_EQ(lib.read(nullptr, SourceRead, nullptr), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// With the address space used up, a decode that cannot have its memory says so: neither damaged
+// nor cut short. A stream inflating 256 MiB past its one pixel is still found damaged then: it
+// is never inflated past the pixel. Afterwards the large file decodes.
+TEST(PngBadInput, RunningOutOfMemoryIsReportedAsThat) {
+    Library lib;
+    ASSERT_TRUE(lib.read && lib.free);
+    const std::vector<uint8_t> file = LargeZeroImage();
+    ASSERT_LT(file.size(), 1024u * 1024);
+    const std::wstring path = WriteTempFile(file);
+    const std::vector<uint8_t> bomb = pngtest::EncodeWithData(
+        OnePixel(), pngtest::ZlibRepeating(pngtest::RawImageData(OnePixel()), 1u << 20));
+    int32_t ok = 1, bombDecoded = 1;
+    DWORD error = 0, bombError = 0;
+    std::wstring message;
+    {
+        // Every free megabyte of the address space reserved, then a few given back for the
+        // small allocations of the calls.
+        std::vector<void*> blocks;
+        blocks.reserve(8192);
+        while (blocks.size() < blocks.capacity()) {
+            void* p = VirtualAlloc(nullptr, 1 << 20, MEM_RESERVE, PAGE_NOACCESS);
+            if (!p)
+                break;
+            blocks.push_back(p);
+        }
+        for (int k = 0; k < 12 && !blocks.empty(); ++k) {
+            VirtualFree(blocks.back(), 0, MEM_RELEASE);
+            blocks.pop_back();
+        }
+        Source src{&file};
+        PngImageData data;
+        ok = Decode(lib, src, data);
+        error = GetLastError();
+        if (ok)
+            lib.free(&data);
+        // A stream inflating far past its one pixel needs no more memory than that pixel.
+        Source bombSource{&bomb};
+        bombDecoded = Decode(lib, bombSource, data);
+        bombError = GetLastError();
+        if (bombDecoded)
+            lib.free(&data);
+        TBitmap bmp;
+        try {
+            LoadPngFile(path, &bmp);
+        } catch (const EFOpenError& e) {
+            message = e.Message();
+        }
+        for (void* p : blocks)
+            VirtualFree(p, 0, MEM_RELEASE);
+    }
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(error, DWORD(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(bombDecoded, 0);
+    EXPECT_EQ(bombError, DWORD(ERROR_INVALID_DATA));
+    EXPECT_EQ(message, L"Cannot open file \"" + path +
+                           L"\". There is not enough memory to decode the PNG image.");
+    Source src{&file};
+    PngImageData data;
+    ASSERT_NE(Decode(lib, src, data), 0);
+    EXPECT_EQ(data.width, 4096u);
+    EXPECT_EQ(data.rows[4095][4095 * 3], 0);
+    lib.free(&data);
+    DeleteFileW(path.c_str());
+}
+
 TEST(PngLoader, FailedDecodeKeepsTheEarlierImage) {
     PngManager& m = PngManager::Instance();
     ASSERT_TRUE(m.Available());
@@ -533,6 +703,12 @@ TEST(PngLoader, UndecodableFileRaisesFileOpenErrorWithNameAndReason) {
     std::vector<uint8_t> corrupt = good;
     corrupt[corrupt.size() / 2] ^= 0xFF;
     const std::string text = "not a picture\r\n";
+    std::vector<uint8_t> raw = pngtest::RawImageData(OnePixel());
+    raw.push_back(0);
+    const std::vector<uint8_t> inflatingPast =
+        pngtest::EncodeWithData(OnePixel(), pngtest::Zlib(raw));
+    std::vector<uint8_t> overInput = good;
+    overInput.resize(PNGIO_MAX_INPUT_BYTES + 1, 0);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -545,6 +721,15 @@ TEST(PngLoader, UndecodableFileRaisesFileOpenErrorWithNameAndReason) {
         {"signature only", signatureOnly, L"The PNG image is damaged or cut short."},
         {"cut in half", truncated, L"The PNG image is damaged or cut short."},
         {"damaged data", corrupt, L"The PNG image is damaged or cut short."},
+        {"inflating past its header", inflatingPast, L"The PNG image is damaged or cut short."},
+        {"side above the limit", WithHeader(PNGIO_MAX_SIDE + 1, 1, 8, 6),
+         L"The PNG image is too large: 16385 \u00D7 1 pixels; the limit is 16384 pixels a side "
+         L"and 16777216 pixels in all."},
+        {"pixels above the limit", WithHeader(8192, 8192, 8, 6),
+         L"The PNG image is too large: 8192 \u00D7 8192 pixels; the limit is 16384 pixels a "
+         L"side and 16777216 pixels in all."},
+        {"file above the limit", overInput,
+         L"The PNG file is too large: 67108865 bytes; the limit is 67108864 bytes."},
     };
     Image im = MakeImage(6, 8, false, false, 5, 4);
     const std::wstring goodPath = WriteTempFile(pngtest::Encode(im));

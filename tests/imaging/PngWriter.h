@@ -142,15 +142,66 @@ inline std::vector<uint8_t> Signature() {
     return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 }
 
-// A complete file; the image data may be split over several IDAT chunks.
-inline std::vector<uint8_t> Encode(const Image& im, size_t idatSize = 0) {
+// zlib stream of raw (stored, not final) and then repeats more copies of its last byte, each
+// fixed-Huffman length 258 at distance 1 (13 bits for 258 bytes): a small stream that inflates
+// to far more.
+inline std::vector<uint8_t> ZlibRepeating(const std::vector<uint8_t>& raw, uint32_t repeats) {
+    std::vector<uint8_t> z = {0x78, 0x01, 0};
+    const size_t n = raw.size();
+    z.push_back(uint8_t(n));
+    z.push_back(uint8_t(n >> 8));
+    z.push_back(uint8_t(~n));
+    z.push_back(uint8_t(~n >> 8));
+    z.insert(z.end(), raw.begin(), raw.end());
+    uint32_t bits = 0;
+    int used = 0;
+    auto put = [&](uint32_t value, int count) { // LSB first
+        for (int i = 0; i < count; ++i) {
+            bits |= ((value >> i) & 1u) << used;
+            if (++used == 8) {
+                z.push_back(uint8_t(bits));
+                bits = 0;
+                used = 0;
+            }
+        }
+    };
+    auto code = [&](uint32_t value, int count) { // Huffman codes go MSB first
+        for (int i = count - 1; i >= 0; --i)
+            put((value >> i) & 1u, 1);
+    };
+    put(1, 1); // final block
+    put(1, 2); // fixed Huffman
+    for (uint32_t r = 0; r < repeats; ++r) {
+        code(0xC0 + (285 - 280), 8); // length 258
+        code(0, 5);                  // distance 1
+    }
+    code(0, 7); // end of block
+    if (used)
+        z.push_back(uint8_t(bits));
+    uint32_t a = 1, b = 0;
+    for (uint8_t c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint32_t last = raw.empty() ? 0 : raw.back();
+    for (uint64_t k = 0; k < uint64_t(repeats) * 258; ++k) {
+        a = (a + last) % 65521;
+        b = (b + a) % 65521;
+    }
+    Put32(z, (b << 16) | a);
+    return z;
+}
+
+// A complete file around the header of im and the given zlib stream as its image data (by
+// default im's own pixels), split over IDAT chunks of idatSize bytes (0: one chunk).
+inline std::vector<uint8_t> EncodeWithData(const Image& im, const std::vector<uint8_t>& z,
+                                           size_t idatSize = 0) {
     std::vector<uint8_t> out = Signature();
     Chunk(out, "IHDR", Header(im));
     if (!im.palette.empty())
         Chunk(out, "PLTE", im.palette);
     if (!im.trns.empty())
         Chunk(out, "tRNS", im.trns);
-    std::vector<uint8_t> z = Zlib(RawImageData(im));
     if (idatSize == 0)
         idatSize = z.size();
     for (size_t pos = 0; pos < z.size(); pos += idatSize)
@@ -159,6 +210,11 @@ inline std::vector<uint8_t> Encode(const Image& im, size_t idatSize = 0) {
             std::vector<uint8_t>(z.begin() + pos, z.begin() + std::min(z.size(), pos + idatSize)));
     Chunk(out, "IEND", {});
     return out;
+}
+
+// A complete file; the image data may be split over several IDAT chunks.
+inline std::vector<uint8_t> Encode(const Image& im, size_t idatSize = 0) {
+    return EncodeWithData(im, Zlib(RawImageData(im)), idatSize);
 }
 
 // The B, G, R, A bytes the loader must produce for im (alpha-0 pixels all-zero).
