@@ -12,6 +12,7 @@ PACKAGES=(
   googletest clang-format
   python3-pil gettext libstb-dev
   osslsigncode openssl
+  clang-14 libclang-rt-14-dev
 )
 
 say() { printf 'bootstrap: %s\n' "$*"; }
