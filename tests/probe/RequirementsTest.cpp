@@ -1,16 +1,8 @@
 // The minimum Windows version of a description file, read as the probe reads it.
 #include <gtest/gtest.h>
 #include <string>
+#include "tests/support/TestFiles.h"
 #include "probe/Requirements.h"
-
-namespace {
-std::string Narrow(const std::wstring& text) {
-    std::string s;
-    for (wchar_t c : text)
-        s += c < 0x80 ? static_cast<char>(c) : '?';
-    return s;
-}
-} // namespace
 
 TEST(Requirements, VersionTakesAsciiDigitsOnly) {
     struct Case {
@@ -37,11 +29,11 @@ TEST(Requirements, VersionTakesAsciiDigitsOnly) {
     for (const Case& c : cases) {
         probe::WindowsVersion v;
         v.major = v.minor = v.build = 99;
-        EXPECT_EQ(probe::ParseVersion(c.text, &v), c.ok) << Narrow(c.text);
+        EXPECT_EQ(probe::ParseVersion(c.text, &v), c.ok) << testenv::Narrow(c.text);
         if (c.ok) {
-            EXPECT_EQ(v.major, c.major) << Narrow(c.text);
-            EXPECT_EQ(v.minor, c.minor) << Narrow(c.text);
-            EXPECT_EQ(v.build, c.build) << Narrow(c.text);
+            EXPECT_EQ(v.major, c.major) << testenv::Narrow(c.text);
+            EXPECT_EQ(v.minor, c.minor) << testenv::Narrow(c.text);
+            EXPECT_EQ(v.build, c.build) << testenv::Narrow(c.text);
         }
     }
 }

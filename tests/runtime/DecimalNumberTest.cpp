@@ -2,16 +2,8 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <string>
+#include "tests/support/TestFiles.h"
 #include "runtime/DecimalNumber.h"
-
-namespace {
-std::string Narrow(const std::wstring& text) {
-    std::string s;
-    for (wchar_t c : text)
-        s += c < 0x80 ? static_cast<char>(c) : '?';
-    return s;
-}
-} // namespace
 
 TEST(DecimalNumber, WholeTextTakesAsciiDigitsUpToTheLimit) {
     const uint32_t intMax = INT_MAX;
@@ -47,8 +39,8 @@ TEST(DecimalNumber, WholeTextTakesAsciiDigitsUpToTheLimit) {
     };
     for (const Case& c : cases) {
         uint32_t value = 12345;
-        EXPECT_EQ(dllrt::ParseDecimal(c.text, c.max, value), c.ok) << Narrow(c.text);
-        EXPECT_EQ(value, c.ok ? c.value : 12345u) << Narrow(c.text);
+        EXPECT_EQ(dllrt::ParseDecimal(c.text, c.max, value), c.ok) << testenv::Narrow(c.text);
+        EXPECT_EQ(value, c.ok ? c.value : 12345u) << testenv::Narrow(c.text);
     }
 }
 
@@ -68,8 +60,8 @@ TEST(DecimalNumber, DigitsStopAtTheFirstOtherCharacter) {
     for (const Case& c : cases) {
         size_t pos = c.start;
         uint32_t value = 777;
-        EXPECT_EQ(dllrt::ReadDigits(c.text, pos, 0xFFFFFFFFu, value), c.ok) << Narrow(c.text);
-        EXPECT_EQ(value, c.ok ? c.value : 777u) << Narrow(c.text);
-        EXPECT_EQ(pos, c.end) << Narrow(c.text);
+        EXPECT_EQ(dllrt::ReadDigits(c.text, pos, 0xFFFFFFFFu, value), c.ok) << testenv::Narrow(c.text);
+        EXPECT_EQ(value, c.ok ? c.value : 777u) << testenv::Narrow(c.text);
+        EXPECT_EQ(pos, c.end) << testenv::Narrow(c.text);
     }
 }

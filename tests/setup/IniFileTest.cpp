@@ -221,12 +221,7 @@ TEST_F(IniFileTest, KeysOfASectionFailEachAsWrittenOneByOne) {
 
 namespace {
 std::string Utf8(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n,
-                        nullptr, nullptr);
-    return bytes;
+    return testenv::Narrow(text);
 }
 
 std::string Utf16(const std::wstring& text, bool bigEndian) {
