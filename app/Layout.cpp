@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "app/CommonFuncHelper.h"
@@ -14,6 +15,7 @@
 #include "controls/GsImage.h"
 #include "imaging/PngManager.h"
 #include "lang/BrMultiLangDll.h"
+#include <oleacc.h>
 #include "platform/Log.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
@@ -116,6 +118,8 @@ Layout* Layout::Existing() {
 void Layout::DestroyInstance() {
     if (!instance)
         return;
+    if (TfrmInstallTidepoint* form = Form())
+        form->SetAccessibleContent(nullptr);
     // The buttons borrow the background as InputBkgnd: nothing may paint with it once it is gone.
     if (TfrmInstallTidepoint* form = Form()) {
         form->Hide();
@@ -164,6 +168,7 @@ GsImage* Layout::CreatePicture(const wchar_t* folder, const wchar_t* file) {
 void Layout::CreateBackground() {
     // The scale of the monitor the window opens on.
     scale_ = DisplayScale::OfWindow(Form()->Handle());
+    Form()->SetAccessibleContent([this] { return AccessibleElements(); });
     Background = CreatePicture(BACKGROUND_FOLDER, BACKGROUND_FILE);
     Background->SetVisible(true);
     Background->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
@@ -301,6 +306,40 @@ void Layout::ChangeScale(int dpi) {
         UpdateProgress(shownProgress_);
 }
 
+std::vector<AccessibleElement> Layout::AccessibleElements() const {
+    std::vector<AccessibleElement> elements(4);
+    elements[TITLE_ELEMENT] = AccessibleText(TitleLabel);
+
+    AccessibleElement& list = elements[LIST_ELEMENT];
+    list.Role = ROLE_SYSTEM_LIST;
+    list.State = STATE_SYSTEM_READONLY;
+    const int rows = PackageCount < MAX_ROWS ? PackageCount : MAX_ROWS;
+    for (int i = 0; i < rows && NameLabels[i] && VersionLabels[i] && StatusLabels[i]; ++i) {
+        AccessibleElement row;
+        row.Role = ROLE_SYSTEM_LISTITEM;
+        row.State = STATE_SYSTEM_READONLY;
+        row.Name = NameLabels[i]->Caption();
+        row.Value = VersionLabels[i]->Caption();
+        row.Description = StatusLabels[i]->Caption();
+        for (const TLabel* label : {NameLabels[i], VersionLabels[i], StatusLabels[i]})
+            row.Bounds = UnionBounds(row.Bounds, label->BoundsRect());
+        list.Bounds = UnionBounds(list.Bounds, row.Bounds);
+        list.Children.push_back(std::move(row));
+    }
+    list.Visible = !list.Children.empty();
+
+    elements[PERCENT_ELEMENT] = AccessibleText(PercentLabel);
+
+    AccessibleElement& bar = elements[PROGRESS_ELEMENT];
+    bar.Role = ROLE_SYSTEM_PROGRESSBAR;
+    bar.State = STATE_SYSTEM_READONLY;
+    bar.Value = PercentLabel ? PercentLabel->Caption() : std::wstring();
+    bar.Visible = ProgressFrame && ProgressFrame->Visible();
+    if (ProgressFrame)
+        bar.Bounds = ProgressFrame->BoundsRect();
+    return elements;
+}
+
 void Layout::DisableInstallButton() {
     if (InstallButton)
         InstallButton->SetEnabled(false);
@@ -309,7 +348,14 @@ void Layout::DisableInstallButton() {
 void Layout::SetRowState(int index, const wchar_t* text) {
     if (index < 0 || index >= MAX_ROWS || !StatusLabels[index])
         return;
-    StatusLabels[index]->SetCaption(TranslateText(text));
+    const std::wstring shown = TranslateText(text);
+    if (shown == StatusLabels[index]->Caption())
+        return;
+    StatusLabels[index]->SetCaption(shown);
+    // The row's state is its description.
+    const long row = AccessibleChildId(LIST_ELEMENT, index);
+    Form()->AccessibleChanged(EVENT_OBJECT_DESCRIPTIONCHANGE, row);
+    Form()->AccessibleChanged(EVENT_OBJECT_STATECHANGE, row);
 }
 
 void Layout::UpdateStatus(int code, int index) {
@@ -347,11 +393,16 @@ void Layout::UpdateProgress(int done) {
     const int percent = done == PackageCount ? 100 : done * (100 / PackageCount);
     wchar_t text[260];
     swprintf(text, 260, L"%d%%", percent);
+    const bool changed = PercentLabel->Caption() != text || !PercentLabel->Visible();
     PercentLabel->SetCaption(text);
     PercentLabel->SetVisible(true);
     ProgressFrame->SetVisible(true);
     ProgressFill->SetVisible(true);
     shownProgress_ = done;
+    if (changed) {
+        Form()->AccessibleChanged(EVENT_OBJECT_NAMECHANGE, AccessibleChildId(PERCENT_ELEMENT));
+        Form()->AccessibleChanged(EVENT_OBJECT_VALUECHANGE, AccessibleChildId(PROGRESS_ELEMENT));
+    }
     const int available = ProgressFrame->Width() - ProgressLeft->Width() - ProgressRight->Width() -
                           2 * Scaled(FILL_INSET);
     const int middle = static_cast<int>(available * (percent * 0.01));

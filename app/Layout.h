@@ -1,6 +1,7 @@
 // The main window's controls: background, buttons, package rows and the progress display.
 #pragma once
 #include "app/DisplayScale.h"
+#include "platform/AccessibleElement.h"
 #include "platform/Classes.h"
 #include <string>
 #include <vector>
@@ -29,6 +30,16 @@ public:
         int left, top;
     };
     static std::vector<Placement> ButtonPlacements();
+
+    // What accessibility tools read in the window besides its buttons, each where it is drawn:
+    // the title; the package list, a row per package (its name, its version as value, its
+    // state as shown as description); the percentage; the progress bar (the percentage as
+    // value). Read from the controls that show them.
+    std::vector<AccessibleElement> AccessibleElements() const;
+    static constexpr int TITLE_ELEMENT = 0;
+    static constexpr int LIST_ELEMENT = 1;
+    static constexpr int PERCENT_ELEMENT = 2;
+    static constexpr int PROGRESS_ELEMENT = 3;
 
     void CreateBackground();
     void CreateButtons();

@@ -16,6 +16,7 @@
 #include "controls/GsCheckBox.h"
 #include "controls/GsImage.h"
 #include "lang/BrMultiLangDll.h"
+#include <oleacc.h>
 #include "platform/Handles.h"
 #include "platform/Log.h"
 #include "platform/TBitmap.h"
@@ -80,10 +81,14 @@ TfrmWarning::TfrmWarning(TComponent* AOwner) : TForm(AOwner) {
     CreateBackground();
     CreateButtons();
     CreateLabels();
+    // The box and OK are read through their windows; the message through the form's own object.
+    SetAccessibleContent(
+        [this] { return std::vector<AccessibleElement>{AccessibleText(MessageLabel)}; });
     built_ = true;
 }
 
 TfrmWarning::~TfrmWarning() {
+    SetAccessibleContent(nullptr);
     for (TControl* c : {static_cast<TControl*>(OkButton), static_cast<TControl*>(RestartLaterBox)})
         if (c)
             c->Hide();
@@ -204,8 +209,13 @@ void TfrmWarning::WndProc(TMessage& Message) {
 }
 
 void TfrmWarning::ShowOutcome(bool failed) {
-    if (MessageLabel)
-        MessageLabel->SetCaption(TranslateText(failed ? ERRORS_TEXT : SUCCESS_TEXT));
+    if (!MessageLabel)
+        return;
+    const std::wstring text = TranslateText(failed ? ERRORS_TEXT : SUCCESS_TEXT);
+    if (text == MessageLabel->Caption())
+        return;
+    MessageLabel->SetCaption(text);
+    AccessibleChanged(EVENT_OBJECT_NAMECHANGE, AccessibleChildId(MESSAGE_ELEMENT));
 }
 
 bool TfrmWarning::BuiltWhole() const {

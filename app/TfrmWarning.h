@@ -17,6 +17,9 @@ public:
     // Full paths of every skin the constructor loads, in the order it loads them.
     static std::vector<std::wstring> SkinFiles();
 
+    // Where the message lies in what accessibility tools read of the prompt's client area.
+    static constexpr int MESSAGE_ELEMENT = 0;
+
     // The message tells the truth: the success text, or the errors text when a package failed.
     void ShowOutcome(bool failed);
     // OK restarts only from a prompt built whole: every control made and every picture there.

@@ -85,3 +85,11 @@ inline SystemLibrary& ShlwapiLibrary() {
     static SystemLibrary* library = new SystemLibrary(L"shlwapi.dll");
     return *library;
 }
+inline SystemLibrary& OleAut32Library() {
+    static SystemLibrary* library = new SystemLibrary(L"oleaut32.dll");
+    return *library;
+}
+inline SystemLibrary& OleaccLibrary() {
+    static SystemLibrary* library = new SystemLibrary(L"oleacc.dll");
+    return *library;
+}

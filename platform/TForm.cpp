@@ -1,4 +1,5 @@
 #include "platform/TForm.h"
+#include "platform/AccessibleWindow.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
 #include <algorithm>
@@ -43,6 +44,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+    accessible_.reset();
     if (Application)
         Application->FormDestroyed(this);
 }
@@ -216,7 +218,23 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_GETOBJECT && accessible_ &&
+        accessible_->Answer(Handle(), Message.WParam, Message.LParam, Message.Result))
+        return;
     TCustomControl::WndProc(Message);
+}
+
+void TCustomForm::SetAccessibleContent(AccessibleContent Content) {
+    if (!accessible_ && !Content)
+        return;
+    if (!accessible_)
+        accessible_ = std::make_unique<AccessibleWindow>();
+    accessible_->SetContent(std::move(Content));
+}
+
+void TCustomForm::AccessibleChanged(DWORD Event, long Child) {
+    if (accessible_ && accessible_->HasContent() && HandleAllocated())
+        AccessibleWindow::Raise(Handle(), Event, Child);
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {

@@ -1,6 +1,10 @@
 // Top-level windows: forms, modal dialogs, window state.
 #pragma once
+#include "platform/AccessibleElement.h"
 #include "platform/TCustomControl.h"
+#include <memory>
+
+class AccessibleWindow;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TPosition { poDesigned, poScreenCenter };
@@ -61,6 +65,13 @@ public:
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool Value) { keyPreview_ = Value; }
 
+    // What accessibility tools find in the client area besides the child windows, which keep
+    // the system's objects; none (the default): what the system makes of the window.
+    void SetAccessibleContent(AccessibleContent Content);
+    // Tells accessibility tools that element Child (AccessibleChildId) of that content changed
+    // (EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, ...); nothing without a content.
+    void AccessibleChanged(DWORD Event, long Child);
+
     // Told by the controls on the form: one got the focus, one that had it was disabled, one
     // left the form.
     void FocusChanged(TWinControl* Control);
@@ -87,6 +98,7 @@ private:
     TWinControl* activeControl_ = nullptr;
     bool keyPreview_ = false;
     TNotifyEvent onCreate_;
+    std::unique_ptr<AccessibleWindow> accessible_;
 };
 
 class TForm : public TCustomForm {
