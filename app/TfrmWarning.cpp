@@ -94,8 +94,10 @@ TfrmWarning::~TfrmWarning() {
             c->Hide();
     if (OkButton)
         OkButton->SetInputBkgnd(nullptr);
-    if (RestartLaterBox)
+    if (RestartLaterBox) {
         RestartLaterBox->SetInputBkgnd(nullptr);
+        RestartLaterBox->SetFocusLabel(nullptr);
+    }
     delete Background;
 }
 
@@ -168,6 +170,7 @@ void TfrmWarning::CreateLabels() {
     // The box is named by the text beside it; the text is there already, so no tooltip.
     RestartLaterBox->SetHint(RestartLaterLabel->Caption());
     RestartLaterBox->SetShowHint(false);
+    RestartLaterBox->SetFocusLabel(RestartLaterLabel);
 }
 
 void TfrmWarning::PlaceLabels() {

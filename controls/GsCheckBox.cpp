@@ -1,6 +1,7 @@
 #include "controls/GsCheckBox.h"
 #include "controls/GsButtonOuterGlowTextEffect.h"
 #include "controls/GsCheckBoxOuterGlowTextEffect.h"
+#include "controls/GsFocusFrame.h"
 #include "controls/GsTextRadiationEffect.h"
 #include "platform/TBitmap.h"
 #include "platform/TFont.h"
@@ -72,4 +73,49 @@ TBitmap* GsCheckBox::StatePicture(int FaceState, int& UsedIndex) {
 
 GsOuterGlowTextEffectPainter* GsCheckBox::GetTextPainter(int StateIndex) {
     return FTextEffect->GetStatePainter(FState, StateIndex);
+}
+
+void GsCheckBox::SetFocusLabel(TControl* Label) {
+    FFocusLabel = Label;
+    UpdateFocusCue();
+}
+
+GsFocusFrame* GsCheckBox::FocusCue() const {
+    // Owned by the box; the parent may have deleted it first (it then left the box's list).
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* frame = dynamic_cast<GsFocusFrame*>(Components(i)))
+            return frame;
+    return nullptr;
+}
+
+void GsCheckBox::PaintFace() {
+    GsCustomButton::PaintFace();
+    UpdateFocusCue();
+}
+
+void GsCheckBox::DoExit() {
+    GsCustomButton::DoExit();
+    UpdateFocusCue();
+}
+
+void GsCheckBox::UpdateFocusCue() {
+    // A focused face the skin lacks falls back to another face's picture, which shows no focus.
+    const int shown = FLastPaintedIndex % GsButtonAppearance::StateCount;
+    const bool focusedFace = FFaceState == fsFocused || FFaceState == fsActive;
+    const bool needed = Focused() && focusedFace && shown != FFaceState && Parent() && Visible() &&
+                        !ComponentState().Contains(csDestroying);
+    GsFocusFrame* frame = FocusCue();
+    if (!needed) {
+        if (frame)
+            frame->Surround(TRect(), false);
+        return;
+    }
+    if (!frame)
+        frame = new GsFocusFrame(this);
+    if (frame->Parent() != Parent())
+        frame->SetParent(Parent());
+    TRect around = BoundsRect();
+    if (FFocusLabel && FFocusLabel->Parent() == Parent())
+        around = UnionBounds(around, FFocusLabel->BoundsRect());
+    frame->Surround(around, true);
 }

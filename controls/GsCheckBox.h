@@ -5,6 +5,7 @@
 #include <memory>
 
 class GsCheckBoxOuterGlowTextEffect;
+class GsFocusFrame;
 
 class GsCheckBox : public GsCustomButton {
 public:
@@ -24,6 +25,14 @@ public:
     bool AllowGrayed() const { return FAllowGrayed; }
     void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
 
+    // The text beside the box that names it (a label of the parent's), or none: the focus cue
+    // goes round the box and that text.
+    TControl* FocusLabel() const { return FFocusLabel; }
+    void SetFocusLabel(TControl* Label);
+    // The dotted frame shown round the box (and its label) on the parent while the box has the
+    // focus in a face its skin has no picture of its own for; null until first needed.
+    GsFocusFrame* FocusCue() const;
+
     TCheckBoxState State() const { return GetState(); }
     TCheckBoxState GetState() const { return FState; }
     void SetState(TCheckBoxState Value);
@@ -36,9 +45,14 @@ protected:
     GsOuterGlowTextEffectPainter* GetTextPainter(int StateIndex) override;
     void Click() override;
     void KeyPress(wchar_t& Key) override;
+    // The face, then the focus cue as the face needs it.
+    void PaintFace() override;
+    void DoExit() override;
 
 private:
     void FontChanged(TObject* Sender);
+    void UpdateFocusCue();
+    TControl* FFocusLabel = nullptr;
 
     std::unique_ptr<GsCheckBoxAppearance> FAppearance;
     std::unique_ptr<GsCheckBoxOuterGlowTextEffect> FTextEffect;

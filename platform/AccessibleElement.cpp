@@ -4,8 +4,6 @@
 
 #include <oleacc.h>
 
-#include <algorithm>
-
 #include "platform/TControl.h"
 
 AccessibleElement AccessibleText(const TControl* Control) {
@@ -18,13 +16,4 @@ AccessibleElement AccessibleText(const TControl* Control) {
         e.Bounds = Control->BoundsRect();
     }
     return e;
-}
-
-TRect UnionBounds(const TRect& A, const TRect& B) {
-    if (B.Width() <= 0 || B.Height() <= 0)
-        return A;
-    if (A.Width() <= 0 || A.Height() <= 0)
-        return B;
-    return TRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-                 std::max(A.Bottom, B.Bottom));
 }

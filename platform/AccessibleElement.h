@@ -30,6 +30,3 @@ inline long AccessibleChildId(int Index, int Sub = -1) {
 // A control's text as a read-only static text, where and as visible as the control is; an
 // invisible element without one.
 AccessibleElement AccessibleText(const TControl* Control);
-
-// The smallest rectangle holding both; an empty one adds nothing.
-TRect UnionBounds(const TRect& A, const TRect& B);

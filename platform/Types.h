@@ -25,6 +25,16 @@ struct TRect {
     bool operator!=(const TRect& o) const { return !(*this == o); }
 };
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline TRect UnionBounds(const TRect& A, const TRect& B) {
+    if (B.Width() <= 0 || B.Height() <= 0)
+        return A;
+    if (A.Width() <= 0 || A.Height() <= 0)
+        return B;
+    return TRect(A.Left < B.Left ? A.Left : B.Left, A.Top < B.Top ? A.Top : B.Top,
+                 A.Right > B.Right ? A.Right : B.Right, A.Bottom > B.Bottom ? A.Bottom : B.Bottom);
+}
+
 inline TRect Rect(int left, int top, int right, int bottom) {
     return TRect(left, top, right, bottom);
 }

@@ -468,3 +468,105 @@ TEST_F(AccessibleTest, AfterTheTeardownTheObjectsAreDisconnected) {
 }
 
 } // namespace
+
+namespace {
+
+VARIANT ChildId(long id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+// What a hit test or a move answers: "id N", "object" or "nothing".
+std::string Answer(HRESULT hr, VARIANT& v) {
+    std::string s = "nothing";
+    if (hr == S_OK && v.vt == VT_I4)
+        s = "id " + std::to_string(v.lVal);
+    else if (hr == S_OK && v.vt == VT_DISPATCH && v.pdispVal)
+        s = "object";
+    VariantClear(&v);
+    return s;
+}
+
+POINT CentreOf(HWND hwnd, const RECT& r) {
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(hwnd, &p);
+    return p;
+}
+
+TEST_F(AccessibleTest, HitTestAndNavigationFindTheElements) {
+    UseLanguage(L"en");
+    ScreenLock lock;
+    Catalogue catalogue(kThreeRows);
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    const HWND hwnd = w.Handle();
+    Layout* l = w.layout;
+    IAccessible* acc = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&acc)),
+              S_OK);
+    VARIANT v;
+    struct Hit {
+        const char* what;
+        RECT where;
+        std::string answer;
+    };
+    RECT outside;
+    GetClientRect(hwnd, &outside);
+    OffsetRect(&outside, outside.right + 40, 0);
+    const Hit hits[] = {
+        {"title", BoundsOf(l->TitleLabel), "id 1"},
+        {"a row: the list's own object", BoundsOf(l->VersionLabels[1]), "object"},
+        {"the hidden percentage: the client area", BoundsOf(l->PercentLabel), "id 0"},
+        {"a button: its window's object", BoundsOf(l->InstallButton), "object"},
+        {"outside the window", outside, "nothing"},
+    };
+    for (const Hit& h : hits) {
+        const POINT p = CentreOf(hwnd, h.where);
+        EXPECT_EQ(Answer(acc->accHitTest(p.x, p.y, &v), v), h.answer) << h.what;
+    }
+    // Within the list, the row under the point.
+    VARIANT listId = ChildId(Layout::LIST_ELEMENT + 1);
+    IDispatch* listObject = nullptr;
+    ASSERT_EQ(acc->get_accChild(listId, &listObject), S_OK);
+    IAccessible* list = nullptr;
+    ASSERT_EQ(listObject->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&list)), S_OK);
+    const POINT row2 = CentreOf(hwnd, BoundsOf(l->StatusLabels[2]));
+    EXPECT_EQ(Answer(list->accHitTest(row2.x, row2.y, &v), v), "id 3");
+
+    struct Move {
+        long direction, from;
+        std::string answer;
+    };
+    const Move moves[] = {
+        {NAVDIR_FIRSTCHILD, CHILDID_SELF, "id 1"},
+        {NAVDIR_NEXT, 1, "object"},
+        {NAVDIR_PREVIOUS, 3, "object"},
+        {NAVDIR_NEXT, 3, "id 4"},
+        {NAVDIR_NEXT, 4, "object"},
+        {NAVDIR_PREVIOUS, 1, "nothing"},
+        {NAVDIR_NEXT, 7, "nothing"},
+        {NAVDIR_LASTCHILD, CHILDID_SELF, "object"},
+    };
+    for (const Move& m : moves)
+        EXPECT_EQ(Answer(acc->accNavigate(m.direction, ChildId(m.from), &v), v), m.answer)
+            << "direction " << m.direction << " from " << m.from;
+    EXPECT_EQ(Answer(list->accNavigate(NAVDIR_LASTCHILD, ChildId(CHILDID_SELF), &v), v), "id 3");
+    IDispatch* up = nullptr;
+    ASSERT_EQ(list->get_accParent(&up), S_OK);
+    IAccessible* parent = nullptr;
+    ASSERT_EQ(up->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&parent)), S_OK);
+    long count = 0;
+    EXPECT_EQ(parent->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 7) << "the list's parent is the client area";
+    parent->Release();
+    up->Release();
+    list->Release();
+    listObject->Release();
+    acc->Release();
+}
+
+} // namespace

@@ -111,6 +111,29 @@ std::vector<COLORREF> Face(HWND window, const TControl* c) {
     return out;
 }
 
+// The window's pixels along the top and bottom edges of where the check box's focus frame
+// lies: 2 pixels outside the box and the text beside it.
+std::vector<COLORREF> FrameEdges(HWND window, const TControl* box, const TControl* label) {
+    EXPECT_TRUE(Settle(window));
+    const WindowPixels px(window);
+    const int left = std::min(box->Left(), label->Left()) - 2;
+    const int right = std::max(box->Left() + box->Width(), label->Left() + label->Width()) + 2;
+    const int top = std::min(box->Top(), label->Top()) - 2;
+    const int bottom = std::max(box->Top() + box->Height(), label->Top() + label->Height()) + 2;
+    std::vector<COLORREF> out;
+    for (int y : {top, bottom - 1})
+        for (int x = left; x < right; ++x)
+            out.push_back(px.At(x, y));
+    return out;
+}
+
+size_t Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
 // Which of the buttons has the keyboard focus: its index, -1 for none of them.
 int FocusedOf(std::initializer_list<TWinControl*> controls) {
     int i = 0;
@@ -357,6 +380,8 @@ TEST_F(KeyboardPrompt, CheckBoxTakesTheFocusAndSpaceTicksIt) {
     GsCheckBox* box = prompt->RestartLaterBox;
     ASSERT_TRUE(prompt->OkButton->Focused());
     const std::vector<COLORREF> unfocused = Face(hwnd, box);
+    TControl* label = prompt->RestartLaterLabel;
+    const std::vector<COLORREF> edgesUnfocused = FrameEdges(hwnd, box, label);
 
     ASSERT_TRUE(Keys(hwnd, L"Tab"));
     ASSERT_TRUE(box->Focused());
@@ -364,6 +389,9 @@ TEST_F(KeyboardPrompt, CheckBoxTakesTheFocusAndSpaceTicksIt) {
     EXPECT_EQ(box->LastPaintedIndex(), fsHovered) << "unchecked, hover picture";
     const std::vector<COLORREF> focused = Face(hwnd, box);
     EXPECT_NE(focused, unfocused);
+    // The skin has no focused picture: a dotted frame round box and text shows the focus.
+    EXPECT_GE(Differing(FrameEdges(hwnd, box, label), edgesUnfocused), edgesUnfocused.size() / 3)
+        << "no focus frame round the box and its text";
 
     ASSERT_TRUE(Keys(hwnd, L"space"));
     EXPECT_TRUE(box->Checked());
@@ -375,6 +403,8 @@ TEST_F(KeyboardPrompt, CheckBoxTakesTheFocusAndSpaceTicksIt) {
     ASSERT_TRUE(Keys(hwnd, L"Tab"));
     EXPECT_TRUE(prompt->OkButton->Focused());
     EXPECT_TRUE(Face(hwnd, box) == unfocused);
+    EXPECT_EQ(Differing(FrameEdges(hwnd, box, label), edgesUnfocused), 0u)
+        << "the frame goes with the focus";
     EXPECT_EQ(restarts, 0);
     prompt->Hide();
 }

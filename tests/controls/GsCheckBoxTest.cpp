@@ -2,6 +2,8 @@
 #include "controls/GsButtonOuterGlowTextEffect.h"
 #include "controls/GsCheckBox.h"
 #include "controls/GsCheckBoxOuterGlowTextEffect.h"
+#include "controls/GsFocusFrame.h"
+#include "platform/TLabel.h"
 #include "controls/GsTextRadiationEffect.h"
 #include "ControlFixture.h"
 #include "Skins.h"
@@ -228,4 +230,105 @@ TEST_F(CheckBox, SetTextEffectCopiesAndAlwaysInvalidates) {
     SettlePaints(hwnd);
     box->SetTextEffect(&other); // the same values again
     EXPECT_TRUE(PaintPending(hwnd));
+}
+
+// A focused face that the skin has a picture of its own for shows that picture; one it lacks
+// (it falls back to another face's picture, which shows no focus) shows a dotted frame round
+// the box and its label, drawn on the parent, gone again when the focus leaves.
+TEST_F(CheckBox, FocusShowsItsOwnPictureOrADottedFrameRoundBoxAndLabel) {
+    delete box;
+    box = nullptr;
+    TLabel* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetCaption(L"Restart later.");
+    label->SetBounds(130, 34, 90, 16);
+    const int allButFocused =
+        (1 << fsRaised) | (1 << fsSunken) | (1 << fsHovered) | (1 << fsDisabled);
+    struct Case {
+        const char* what;
+        int pictures; // the faces the skin has, one bit each
+        bool hovered;
+        bool framed;
+    };
+    const Case cases[] = {
+        {"no focused pictures, focused", allButFocused, false, true},
+        {"no focused pictures, focused and hovered", allButFocused, true, true},
+        {"a focused picture, focused", allButFocused | (1 << fsFocused), false, false},
+        {"a focused picture but none for focused and hovered", allButFocused | (1 << fsFocused),
+         true, true},
+        {"both, focused and hovered", 0x3F, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GsCheckBox* b = new GsCheckBox(form);
+        b->SetParent(form);
+        b->SetBounds(20, 30, 0, 0);
+        for (int i = 0; i < 6; ++i)
+            if (c.pictures & (1 << i))
+                skins::Fill(StateBitmap(b->Appearance()->Unchecked(), i), 100, 24,
+                            skins::Opaque(UncheckedColor(i)));
+        b->SetFocusLabel(label);
+        const HWND boxWindow = b->Handle();
+        const HWND formWindow = form->Handle();
+        form->SetFocus();
+        UpdateWindow(formWindow);
+        UpdateWindow(boxWindow);
+        const wintest::Capture before(formWindow);
+
+        b->SetFocus();
+        if (c.hovered)
+            SendMessageW(boxWindow, WM_MOUSEMOVE, 0, At(5, 5));
+        UpdateWindow(boxWindow);
+        UpdateWindow(formWindow);
+        ASSERT_TRUE(b->Focused());
+        EXPECT_EQ(b->FaceState(), c.hovered ? fsActive : fsFocused);
+        const wintest::Capture focused(formWindow);
+
+        // The frame lies 2 pixels outside box and label together.
+        const RECT around{18, 28, label->Left() + label->Width() + 2, 56};
+        int changed = 0, perimeter = 0;
+        auto ring = [&](const wintest::Capture& shot, int x, int y) {
+            ++perimeter;
+            changed += shot.At(x, y) != before.At(x, y) ? 1 : 0;
+        };
+        for (int x = around.left; x < around.right; ++x) {
+            ring(focused, x, around.top);
+            ring(focused, x, around.bottom - 1);
+        }
+        for (int y = around.top + 1; y < around.bottom - 1; ++y) {
+            ring(focused, around.left, y);
+            ring(focused, around.right - 1, y);
+        }
+        if (c.framed) {
+            // Dotted: every other pixel.
+            EXPECT_GE(changed, perimeter / 2 - 4) << "of " << perimeter;
+            ASSERT_NE(b->FocusCue(), nullptr);
+            EXPECT_TRUE(b->FocusCue()->Visible());
+            EXPECT_EQ(b->FocusCue()->BoundsRect(), TRect(around));
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
+        // Nothing changes just outside the frame.
+        int outside = 0;
+        for (int x = around.left - 1; x <= around.right; ++x)
+            for (LONG y : {around.top - 1, around.bottom})
+                outside += focused.At(x, y) != before.At(x, y) ? 1 : 0;
+        for (int y = around.top; y < around.bottom; ++y)
+            for (LONG x : {around.left - 1, around.right})
+                outside += focused.At(x, y) != before.At(x, y) ? 1 : 0;
+        EXPECT_EQ(outside, 0);
+
+        SendMessageW(boxWindow, WM_MOUSEMOVE, 0, At(-30, -30));
+        // The form keeps the focus itself (otherwise its active control takes it back).
+        form->SetActiveControl(nullptr);
+        form->SetFocus();
+        ASSERT_FALSE(b->Focused());
+        UpdateWindow(formWindow);
+        const wintest::Capture after(formWindow);
+        int left = 0;
+        for (int x = around.left; x < around.right; ++x)
+            left += after.At(x, around.top) != before.At(x, around.top) ? 1 : 0;
+        EXPECT_EQ(left, 0) << "the frame goes with the focus";
+        delete b;
+    }
 }
