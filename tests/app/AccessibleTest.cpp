@@ -283,6 +283,27 @@ TEST_F(AccessibleTest, MainWindowTreeThroughARunInGerman) {
     ExpectTreeThroughARun(kGerman);
 }
 
+// At another display scale the elements lie where the scaled controls are drawn.
+TEST_F(AccessibleTest, MainWindowTreeFollowsTheDisplayScale) {
+    UseLanguage(L"en");
+    ScreenLock lock;
+    Catalogue catalogue(kThreeRows);
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    const int title = w.layout->TitleLabel->Width();
+    RECT r;
+    GetWindowRect(w.Handle(), &r);
+    RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, 144, 96),
+                   r.top + MulDiv(r.bottom - r.top, 144, 96)};
+    SendMessageW(w.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_TRUE(Settle(w.Handle()));
+    ASSERT_GT(w.layout->TitleLabel->Width(), title) << "the window was not scaled";
+    FromWorker([] { LayoutLink::UpdateProgress(1); });
+    ExpectMainTree(w, kEnglish, {kEnglish.notInstalled, kEnglish.installed, kEnglish.notInstalled},
+                   L"33%");
+}
+
 // Events of the window's process, heard out of context by another process.
 class EventListener {
 public:
