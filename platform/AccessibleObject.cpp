@@ -197,26 +197,12 @@ public:
         return TextOf(child, &AccessibleElement::Description, out);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
-        if (!out)
-            return E_POINTER;
-        out->vt = VT_EMPTY;
-        const AccessibleElement* e = nullptr;
-        View view;
-        const HRESULT hr = ElementOf(view, child, e);
-        if (SUCCEEDED(hr))
-            SetId(out, e->Role);
-        return hr;
+        return NumberOf(child, out, [](const AccessibleElement& e) { return e.Role; });
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override {
-        if (!out)
-            return E_POINTER;
-        out->vt = VT_EMPTY;
-        const AccessibleElement* e = nullptr;
-        View view;
-        const HRESULT hr = ElementOf(view, child, e);
-        if (SUCCEEDED(hr))
-            SetId(out, e->State | (e->Visible ? 0 : STATE_SYSTEM_INVISIBLE));
-        return hr;
+        return NumberOf(child, out, [](const AccessibleElement& e) {
+            return e.State | (e.Visible ? 0 : STATE_SYSTEM_INVISIBLE);
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* out) override {
         return EmptyTextResult(out);
@@ -428,6 +414,18 @@ private:
         const AccessibleElement* e = nullptr;
         const HRESULT hr = ElementOf(view, child, e);
         return FAILED(hr) ? hr : TextResult(e->*field, out);
+    }
+
+    template <class Read> HRESULT NumberOf(const VARIANT& child, VARIANT* out, Read read) const {
+        if (!out)
+            return E_POINTER;
+        out->vt = VT_EMPTY;
+        View view;
+        const AccessibleElement* e = nullptr;
+        const HRESULT hr = ElementOf(view, child, e);
+        if (SUCCEEDED(hr))
+            SetId(out, read(*e));
+        return hr;
     }
 
     // The child at position: an object of its own for an element with elements and for a

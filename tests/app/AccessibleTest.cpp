@@ -231,37 +231,44 @@ void ExpectTreeThroughARun(const Language& lang) {
     Catalogue catalogue(kThreeRows);
     MainWindow w;
     ASSERT_TRUE(w.Show());
-    {
-        SCOPED_TRACE("before the run");
-        ExpectMainTree(w, lang, {lang.notInstalled, lang.installed, lang.notInstalled}, L"");
-    }
     // The run as the engine drives the window: the first package, the installed one passed
-    // over, the third one.
-    FromWorker([] {
-        LayoutLink::UpdateProgress(0);
-        LayoutLink::UpdateStatus(STATUS_INSTALLING, 0);
-    });
-    {
-        SCOPED_TRACE("during the first package");
-        ExpectMainTree(w, lang, {lang.installing, lang.installed, lang.notInstalled}, L"0%");
-    }
-    FromWorker([] {
-        LayoutLink::UpdateStatus(STATUS_DONE, 0);
-        LayoutLink::UpdateProgress(1);
-        LayoutLink::UpdateProgress(2);
-        LayoutLink::UpdateStatus(STATUS_INSTALLING, 2);
-    });
-    {
-        SCOPED_TRACE("during the third package");
-        ExpectMainTree(w, lang, {lang.done, lang.installed, lang.installing}, L"66%");
-    }
-    FromWorker([] {
-        LayoutLink::UpdateStatus(STATUS_DONE, 2);
-        LayoutLink::UpdateProgress(3);
-    });
-    {
-        SCOPED_TRACE("after the run");
-        ExpectMainTree(w, lang, {lang.done, lang.installed, lang.done}, L"100%");
+    // over, the third one; the tree read before it and after each stretch.
+    struct Stretch {
+        const char* when;
+        std::function<void()> run;
+        std::vector<std::wstring> states;
+        std::wstring percent;
+    };
+    const Stretch stretches[] = {
+        {"before the run", [] {}, {lang.notInstalled, lang.installed, lang.notInstalled}, L""},
+        {"during the first package",
+         [] {
+             LayoutLink::UpdateProgress(0);
+             LayoutLink::UpdateStatus(STATUS_INSTALLING, 0);
+         },
+         {lang.installing, lang.installed, lang.notInstalled},
+         L"0%"},
+        {"during the third package",
+         [] {
+             LayoutLink::UpdateStatus(STATUS_DONE, 0);
+             LayoutLink::UpdateProgress(1);
+             LayoutLink::UpdateProgress(2);
+             LayoutLink::UpdateStatus(STATUS_INSTALLING, 2);
+         },
+         {lang.done, lang.installed, lang.installing},
+         L"66%"},
+        {"after the run",
+         [] {
+             LayoutLink::UpdateStatus(STATUS_DONE, 2);
+             LayoutLink::UpdateProgress(3);
+         },
+         {lang.done, lang.installed, lang.done},
+         L"100%"},
+    };
+    for (const Stretch& s : stretches) {
+        SCOPED_TRACE(s.when);
+        FromWorker(s.run);
+        ExpectMainTree(w, lang, s.states, s.percent);
     }
 }
 

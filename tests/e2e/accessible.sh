@@ -16,13 +16,6 @@ tree() { # WINDOW-TITLE: the tree, one element a line
     reader tree "$1" 'C:\tree.txt' || echo "reader failed on [$1]" >&2
     lines "$(drive_c)/tree.txt"
 }
-keys() {
-    local w=$1 i
-    shift
-    for i in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.2; done
-    xdotool key --delay 200 "$@"
-    sleep 0.6
-}
 # Fields of the tree's lines: depth role name value description x y w h state.
 rows() { awk -F'\t' '$1 == 2 { print $3 "|" $4 "|" $5 }'; }
 of_role() { # ROLE: name|value|shown or hidden of each element of that role

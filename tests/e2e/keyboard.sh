@@ -6,14 +6,6 @@ source "$(dirname "$0")/lib.sh"
 interactive_prefix keyboard "Kit by keys"
 ini="$(pf32)/BRUX/Tidepoint/TidepointLauncher.ini"
 visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
-# keys WINDOW KEY...: once WINDOW has the X server's input focus (it follows the activation).
-keys() {
-    local w=$1 i
-    shift
-    for i in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.2; done
-    xdotool key --delay 200 "$@"
-    sleep 0.6
-}
 
 run_course() { # prompt keys, keys on the main window afterwards
     cp "$TP_BUILD_DIR/tests/e2e/fixtures/exitcode.exe" "$(drive_c)/exitcode.exe"

@@ -61,6 +61,15 @@ find_window() { # title seconds
     return 1
 }
 
+# keys WINDOW KEY...: once WINDOW has the X server's input focus (it follows the activation).
+keys() {
+    local w=$1 i
+    shift
+    for i in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.2; done
+    xdotool key --delay 200 "$@"
+    sleep 0.6
+}
+
 # Drive C: of the current prefix, as a Unix path.
 drive_c() { echo "$WINEPREFIX/drive_c"; }
 # The Program Files folder the 32-bit installer sees, as a Unix path.
