@@ -4,6 +4,8 @@
 #include <cwctype>
 #include <map>
 
+#include "app/DistributionRules.h"
+#include "app/EncodingScan.h"
 #include "app/Layout.h"
 #include "app/TfrmWarning.h"
 #include "imaging/PngManager.h"
@@ -20,6 +22,7 @@
 #include "setup/Catalogue.h"
 #include "setup/IniFile.h"
 #include "setup/InstalledState.h"
+#include "setup/LibraryCall.h"
 #include "setup/PackageDone.h"
 #include "setup/SetupHelper.h"
 
@@ -37,9 +40,11 @@ const FindingKind FindingKinds[] = {
     {L"not-utf16", true},
     {L"setup-no-exe", true},
     {L"setup-missing", true},
+    {L"setup-not-program", true},
     {L"setup-quoted", true},
     {L"value-too-long", true},
     {L"installed-test-unusable", true},
+    {L"installed-test-hive", true},
     {L"catalogue-full", true},
     {L"launcher-twice", true},
     {L"launcher-missing", false},
@@ -47,6 +52,7 @@ const FindingKind FindingKinds[] = {
     {L"installer-description-missing", true},
     {L"installer-version-bad", true},
     {L"driver-service-bad", true},
+    {L"driver-step-untried", false},
     {L"png-library-bad", true},
     {L"skin-missing", true},
     {L"skin-bad", true},
@@ -56,6 +62,7 @@ const FindingKind FindingKinds[] = {
     {L"language-library-bad", true},
     {L"language-catalogue-bad", true},
     {L"language-not-shipped", false},
+    {L"language-setting-ignored", true},
 };
 const size_t FindingKindCount = sizeof FindingKinds / sizeof FindingKinds[0];
 
@@ -81,20 +88,24 @@ std::wstring Hex(DWORD value) {
     return buf;
 }
 
-std::string ReadAll(const std::wstring& path, bool& ok) {
-    std::string data;
+// At most limit bytes from the start of the file; false when it cannot be opened or read.
+bool ReadHead(const std::wstring& path, size_t limit, std::string& head) {
+    head.clear();
     UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    ok = f && GetFileSizeEx(f.get(), &size) && size.QuadPart < (16 << 20);
-    if (!ok)
-        return data;
-    data.resize(static_cast<size_t>(size.QuadPart));
+    if (!f)
+        return false;
+    head.resize(limit);
     DWORD got = 0;
-    ok = data.empty() ||
-         (ReadFile(f.get(), &data[0], static_cast<DWORD>(data.size()), &got, nullptr) &&
-          got == data.size());
-    return data;
+    if (!ReadFile(f.get(), &head[0], static_cast<DWORD>(limit), &got, nullptr))
+        return false;
+    head.resize(got);
+    return true;
+}
+
+// "60 s": the time limit a run sets on each call into a probe or the support library.
+std::wstring TimeLimitText() {
+    return DecimalText(static_cast<int>(LIBRARY_CALL_TIME_LIMIT_MS / 1000)) + L" s";
 }
 
 class Check {
@@ -106,7 +117,7 @@ private:
     void Report(const wchar_t* id, const std::wstring& where, const std::wstring& detail);
     void CheckEncoding(const std::wstring& file, const std::wstring& where);
     ChildAnswer Child(const std::wstring& library, const std::vector<std::string>& names = {}) {
-        return RunLibraryInChild(ParamStr(0), library, names, PROBE_TIME_LIMIT_MS);
+        return RunLibraryInChild(ParamStr(0), library, names, LIBRARY_CALL_TIME_LIMIT_MS);
     }
     // Exports test of a library the run loads in process: false (and a finding) when it is
     // missing, does not load or lacks one of the names.
@@ -119,6 +130,9 @@ private:
     void CheckInstaller();
     void CheckPackages();
     void CheckPackage(const PackageInfo& r, const RecordReading& reading);
+    void CheckSetupProgram(const std::wstring& entry, const std::wstring& program);
+    void CheckInstalledTestHive(const PackageInfo& r);
+    void CheckLanguageSetting(const std::wstring& value);
     void CheckLauncher(const PackageInfo& r);
     void CheckSkins();
     void CheckButtonsOnBackground();
@@ -142,17 +156,11 @@ void Check::Report(const wchar_t* id, const std::wstring& where, const std::wstr
 }
 
 void Check::CheckEncoding(const std::wstring& file, const std::wstring& where) {
-    bool ok = false;
-    std::string data = ReadAll(file, ok);
-    if (!ok || (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
-                static_cast<unsigned char>(data[1]) == 0xFE))
+    // Read whole in pieces, whatever its size: a run reads every byte of it.
+    EncodingScan scan;
+    if (!scan.ScanFile(file) || scan.Utf16Le() || !scan.NonAscii())
         return;
-    auto odd = std::find_if(data.begin(), data.end(),
-                            [](char c) { return c == 0 || static_cast<unsigned char>(c) >= 0x80; });
-    if (odd == data.end())
-        return;
-    bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, data.data(),
-                                    static_cast<int>(data.size()), nullptr, 0) > 0;
+    const bool utf8 = scan.ValidUtf8();
     Report(L"not-utf16", where,
            std::wstring(L"holds non-ASCII text but is not UTF-16LE with a byte-order mark") +
                (utf8 ? L" (it reads as UTF-8)" : L"") +
@@ -211,7 +219,7 @@ bool Check::CheckLibrary(const wchar_t* id, const std::wstring& path, const std:
         Report(id, where, L"does not load: " + Log::ErrorText(a.Error));
         return false;
     case ChildAnswer::Hung:
-        Report(id, where, L"loading it did not end within 10 s");
+        Report(id, where, L"loading it did not end within " + TimeLimitText());
         return false;
     default:
         Report(id, where, L"loading it ended the process with " + Hex(a.ExitCode));
@@ -223,12 +231,13 @@ void Check::CheckInstaller() {
     const std::wstring ini = folder_ + L"BruxSetup.ini";
     if (!FileExists(ini)) {
         Report(L"installer-description-missing", L"BruxSetup.ini",
-               L"missing: a run writes no installer key and fails");
+               L"missing: a run writes no installer key and installs no driver service, and "
+               L"does not fail for it");
     } else {
-        bool ok = false;
-        ReadAll(ini, ok);
-        if (!ok)
-            Report(L"installer-description-missing", L"BruxSetup.ini", L"cannot be read");
+        std::string head;
+        if (!ReadHead(ini, 1, head))
+            Report(L"installer-description-missing", L"BruxSetup.ini",
+                   L"cannot be read: " + Log::ErrorText(GetLastError()));
         CheckEncoding(ini, L"BruxSetup.ini");
         std::wstring version;
         bool complete = ReadIniValue(ini, L"Software", L"version", version);
@@ -265,7 +274,11 @@ void Check::CheckInstaller() {
                    L"\" is not a path below the distribution folder");
     else if (!FileExists(folder_ + file))
         Report(L"driver-service-bad", file, L"the driver file [DriverService] names is missing");
-    CheckLibrary(L"driver-service-bad", library, L"IsSupported.dll", {"InstallDriverService"});
+    if (CheckLibrary(L"driver-service-bad", library, L"IsSupported.dll", {"InstallDriverService"}))
+        Report(L"driver-step-untried", L"IsSupported.dll",
+               L"InstallDriverService installs the driver service, so the check does not call "
+               L"it: what it does, and whether it returns within " +
+                   TimeLimitText() + L" (else a run ends with 1603), shows only in a run");
 }
 
 void Check::CheckPackages() {
@@ -321,13 +334,14 @@ void Check::CheckPackages() {
             continue;
         case ChildAnswer::Hung:
             Report(L"probe-hung", entry,
-                   L"IsSupported did not answer within 10 s: a run would wait for ever");
+                   L"IsSupported did not answer within " + TimeLimitText() +
+                       L": a run ends with 1603 there");
             continue;
         default:
             Report(L"probe-crashed", entry,
                    L"IsSupported ended its process with " + Hex(a.ExitCode) +
                        (a.ExitCode == 3 ? L" (abort: an exception left the library)" : L"") +
-                       L": in a run it would end the installer");
+                       L": a run ends with 1603 there");
             continue;
         }
         if (a.Value == 0) {
@@ -391,6 +405,8 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
             if (!FileExists(program))
                 Report(L"setup-missing", entry,
                        L"SilentInstallRun names " + program + L", which does not exist");
+            else
+                CheckSetupProgram(entry, program);
         } else if (SetupProgramEnd(run) == std::wstring::npos) {
             Report(L"setup-no-exe", entry,
                    L"SilentInstallRun \"" + run + L"\" holds no \".exe\": a run cannot start it");
@@ -418,6 +434,8 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
                    L"\" make no key or folder to test: a run fails the package");
         break;
     }
+    if (test != L"unusable" && wcscmp(r.Name, ServerPackageName) != 0)
+        CheckInstalledTestHive(r);
     if (!launcher && !LauncherEntryUsable(r.IniPath))
         Report(L"value-too-long", entry,
                L"its launcher INI entry cannot be built (a value cut or the link longer than " +
@@ -429,6 +447,45 @@ void Check::CheckPackage(const PackageInfo& r, const RecordReading& reading) {
     Report(L"package-taken", entry,
            L"\"" + std::wstring(r.Name) + L"\" " + r.Version + L", " + command +
                L"; installed test " + where + L": " + test);
+}
+
+// Whether Windows starts the setup as a program: a run starts it without a command interpreter.
+void Check::CheckSetupProgram(const std::wstring& entry, const std::wstring& program) {
+    std::string head;
+    if (!ReadHead(program, DistributionRules::ProgramHeadSize, head)) {
+        Report(L"setup-not-program", entry,
+               L"SilentInstallRun names " + program + L", which cannot be read (" +
+                   Log::ErrorText(GetLastError()) + L"): a run fails the package");
+        return;
+    }
+    const std::wstring why =
+        DistributionRules::ProgramImageProblem(head, SetupHelper::Is64BitWindows());
+    if (!why.empty())
+        Report(L"setup-not-program", entry,
+               L"SilentInstallRun names " + program + L", which " + why +
+                   L": a run cannot start it and fails the package");
+}
+
+// A run tests below HKEY_LOCAL_MACHINE whatever hive the path names.
+void Check::CheckInstalledTestHive(const PackageInfo& r) {
+    const std::wstring hive = DistributionRules::OtherHive(r.Version1RegistryPath);
+    if (hive.empty())
+        return;
+    Report(L"installed-test-hive", r.FolderName,
+           L"Version1RegistryPath \"" + std::wstring(r.Version1RegistryPath) +
+               L"\" starts with \"" + hive +
+               L"\", not HKEY_LOCAL_MACHINE: a run drops it and tests HKLM\\" +
+               InstalledTestKey(r.Version1RegistryPath, r.Version) + L" instead");
+}
+
+// The language library reads a setting of a bounded length only and takes a longer one as not
+// set at all.
+void Check::CheckLanguageSetting(const std::wstring& value) {
+    Report(L"language-setting-ignored", L"LangFiles\\Language.ini",
+           L"[Language] Name has " + DecimalText(static_cast<int>(value.size())) +
+               L" characters; the language library reads at most " +
+               DecimalText(static_cast<int>(kMaxLanguageSettingLength)) +
+               L" and takes a longer value as not set: the user's Windows language is used");
 }
 
 void Check::CheckLauncher(const PackageInfo& r) {
@@ -563,6 +620,10 @@ void Check::CheckLanguages() {
     if (FileExists(setting)) {
         CheckEncoding(setting, L"LangFiles\\Language.ini");
         std::wstring value = ReadIniText(setting, L"Language", L"Name");
+        if (value.size() > kMaxLanguageSettingLength) {
+            CheckLanguageSetting(value);
+            return;
+        }
         const std::wstring tag(NormalizeTag(value).view());
         if (!value.empty() && tag != L"en" &&
             std::none_of(tags.begin(), tags.end(), [&](const std::wstring& t) {

@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-// How long a probe library may take in its child process.
-constexpr DWORD PROBE_TIME_LIMIT_MS = 10000;
-
 // True when the first command-line argument is "-check" or "/check" (any case).
 bool IsCheckCourse();
 // Checks the folder (ending in "\") and returns 0 or CHECK_PROBLEMS.

@@ -27,9 +27,11 @@ LanguageTag SettingValue(std::wstring_view folder, bool* set) {
     const dllrt::Text path = dllrt::Text::Of({folder, kSettingFile});
     if (!path.ok())
         return LanguageTag();
-    wchar_t buf[64] = {};
-    DWORD n = GetPrivateProfileStringW(L"Language", L"Name", L"", buf, 64, path.c_str());
-    *set = n > 0 && n < 63;
+    // Room for one unit more than the longest value read, so a longer one shows as cut.
+    wchar_t buf[kMaxLanguageSettingLength + 2] = {};
+    DWORD n = GetPrivateProfileStringW(L"Language", L"Name", L"", buf,
+                                       kMaxLanguageSettingLength + 2, path.c_str());
+    *set = n > 0 && n <= kMaxLanguageSettingLength;
     return *set ? NormalizeTag(std::wstring_view(buf, n)) : LanguageTag();
 }
 

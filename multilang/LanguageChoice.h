@@ -7,6 +7,8 @@
 constexpr const wchar_t* kLanguageVariable = L"TIDEPOINT_LANG";
 // Setting file beside the library: [Language] Name=de
 constexpr const wchar_t* kSettingFile = L"Language.ini";
+// The longest [Language] Name the library reads; a longer value counts as not set.
+constexpr size_t kMaxLanguageSettingLength = 62;
 
 // A language's primary tag: two or three lower-case ASCII letters, or none.
 struct LanguageTag {

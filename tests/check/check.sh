@@ -74,6 +74,7 @@ check "demo kit: the Viewer's command and installed test" \
     "$(grep -a -o 'package-taken Viewer: .*' "$log" | tr -d '\r')" \
     'package-taken Viewer: "BRUX Tidepoint Viewer" 1.0, C:\Check Kit\\Viewer\PackageSetup.exe /S; installed test HKLM\SOFTWARE\BRUX\Tidepoint Viewer\1.0: not installed'
 check_true "demo kit: the non-ASCII package name reaches the log" grep -a -q 'BRUX Tidepoint Éditeur' "$log"
+check_true "demo kit: the driver step is noted as not tried" grep -a -q 'check: note driver-step-untried IsSupported.dll: ' "$log"
 check_true "demo kit: the result line" grep -a -q 'check: result: 0 problems, .* exit code 0' "$log"
 check "demo kit: nothing written but the log" \
     "$(cd "$(drive_c)" && find . -newer "$marker" -type f ! -path './logs/*' ! -name exitcode.exe | sort | tr '\n' ' ')" ""
@@ -126,6 +127,10 @@ cases=(
     "scaled skin not its scale's size|skin-scaled-size Resource\\Button\\button_n@150.png|convert -size 214x45 xc:'#3060a0' \"\$kit/Resource/Button/button_n@150.png\""
     "scaled skin of a scale the kit lacks, too small|skin-scaled-size Resource\\Button\\x_n@125.png|convert -size 28x20 xc:'#3060a0' \"\$kit/Resource/Button/x_n@125.png\""
     "scaled skin cut short|skin-scaled-bad Resource\\Dialog\\Background\\background@200.png|truncate -s 100 \"\$kit/Resource/Dialog/Background/background@200.png\""
+    "setup that is no program|setup-not-program Viewer|echo 'not a program' >\"\$kit/Viewer/PackageSetup.exe\""
+    "setup that is a library|setup-not-program Viewer|cp \"$FIX/tp_badprobe_hang.dll\" \"\$kit/Viewer/PackageSetup.exe\""
+    "installed test in another hive|installed-test-hive Viewer|set_ini \"\$kit/Viewer/BruxSetup.ini\" InstallInfo Version1RegistryPath 'HKEY_CURRENT_USER\\SOFTWARE\\BRUX\\Tidepoint Viewer'"
+    "language setting longer than the library reads|language-setting-ignored LangFiles\\Language.ini|printf '[Language]\\r\\nName=de-%s\\r\\n' '${long:0:70}' >\"\$kit/LangFiles/Language.ini\""
 )
 if [ "$KIND" = win32 ]; then
     # The 32-bit prefix: the child-process cases and one of each other kind.
@@ -147,6 +152,36 @@ for c in "${cases[@]}"; do
     fi
     rm -rf "$kit"
 done
+
+# pad FILE MEGABYTES: comment lines appended until the file holds that many megabytes, in its
+# own encoding.
+pad() {
+    python3 - "$1" "$2" <<'PY'
+import sys, codecs
+path, mb = sys.argv[1], int(sys.argv[2])
+raw = open(path, 'rb').read()
+utf16 = raw[:2] == codecs.BOM_UTF16_LE
+line = (';' + 'x' * 1020 + '\r\n').encode('utf-16-le' if utf16 else 'ascii')
+with open(path, 'ab') as f:
+    for _ in range(mb * 1024 * 1024 // len(line) + 1):
+        f.write(line)
+PY
+}
+# Large description files are read whole, as a run reads them.
+kit=$(copy_kit "Large Kit")
+pad "$kit/BruxSetup.ini" 50
+set_ini "$kit/Editor/BruxSetup.ini" Software version 1.2 cp1252
+pad "$kit/Editor/BruxSetup.ini" 17
+check "large files: exit code (the ANSI description)" "$(run_check "$kit" large)" 1
+check "large files: the 50 MB installer description is read" "$(problems large | grep -c '^installer-')" 0
+check_true "large files: the 17 MB ANSI description is not UTF-16" grep -q -F 'not-utf16 Editor\BruxSetup.ini' <<<"$(problems large)"
+rm -rf "$kit"
+
+# A probe that answers after 12 s is within a run's limit: its package is taken.
+kit=$(copy_kit "Slow Kit")
+cp "$FIX/tp_badprobe_slow.dll" "$kit/Viewer/IsSupported.dll"
+check "slow probe: exit code" "$(run_check "$kit" slow)" 0
+check_true "slow probe: its package is taken" grep -a -q 'check: note package-taken Viewer: ' "$logs/slow.log"
 
 # Thirteen suitable packages: the three a run leaves out are named, never the launcher.
 kit=$(copy_kit "Full Kit")
