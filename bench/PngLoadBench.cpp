@@ -1,4 +1,5 @@
-// LoadPngFile on a 640 x 400 RGBA skin; the reference is the library's decode alone.
+// LoadPngFile on a 640 x 400 RGBA skin; the reference is the library's decode alone. Then the
+// same skin loaded at 150 % without a file for that scale, against the load at 100 %.
 #include <windows.h>
 #include <wincodec.h>
 #include <cstdio>
@@ -107,6 +108,13 @@ int main() {
     });
     // ratio below 1: the share of LoadPngFile that is the decode itself.
     Report("png_load_640x400_rgba", ours, decode);
+    // At 150 % with no skin shipped for it the 100 % file is resampled to 960 x 600: the ratio
+    // is what that costs against the load at 100 %.
+    const double resampled = MedianMs(21, [&] {
+        TBitmap b;
+        LoadPngFile(path, &b, 144);
+    });
+    Report("png_load_640x400_resampled_to_150", resampled, ours);
     DeleteFileW(path.c_str());
     return 0;
 }

@@ -58,89 +58,122 @@ std::vector<Taps> TapTable(int sourceSize, int destSize) {
     return table;
 }
 
-// Premultiplied B, G, R, A and, with a key, the share of inside pixels.
-constexpr int CHANNELS = 5;
-
 bool IsKey(const uint8_t* p) {
     return p[3] != 0 && p[2] == GetRValue(SKIN_KEY_COLOR) && p[1] == GetGValue(SKIN_KEY_COLOR) &&
            p[0] == GetBValue(SKIN_KEY_COLOR);
 }
 
+// Clamped and rounded to the nearest byte. This runs for every sample, so without a library
+// call or a float-to-int conversion (slow on the x87 unit): 1.5 * 2^23 added puts the rounded
+// value in the float's low mantissa bits.
 uint8_t Byte(float v) {
-    return uint8_t(std::lround(std::min(255.0f, std::max(0.0f, v))));
+    const float shifted = std::min(255.0f, std::max(0.0f, v)) + 12582912.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return uint8_t(bits);
 }
 
-} // namespace
-
-BgraPixels ResampleBgra(const BgraPixels& source, int newWidth, int newHeight) {
-    const int sw = source.Width, sh = source.Height;
-    const int dw = std::max(1, newWidth), dh = std::max(1, newHeight);
-    BgraPixels out;
-    out.Width = dw;
-    out.Height = dh;
-    out.Bytes.assign(size_t(dw) * dh * 4, 0);
-    if (sw <= 0 || sh <= 0)
-        return out;
-    std::vector<float> planes(size_t(sw) * sh * CHANNELS);
-    bool keyed = false;
-    for (size_t i = 0; i < size_t(sw) * sh; ++i) {
+// Premultiplied B, G, R, A (alpha 0..255, colour times alpha 0..1) and, for a picture with
+// key pixels, a fifth channel: 1 inside, 0 for a key pixel (whose other channels are 0).
+template <int C> std::vector<float> Planes(const BgraPixels& source) {
+    std::vector<float> planes(size_t(source.Width) * source.Height * C, 0.0f);
+    for (size_t i = 0; i < size_t(source.Width) * source.Height; ++i) {
         const uint8_t* p = &source.Bytes[i * 4];
-        float* q = &planes[i * CHANNELS];
-        if (IsKey(p)) {
-            keyed = true;
-            continue; // all zero: outside
-        }
+        float* q = &planes[i * C];
+        if (C == 5 && IsKey(p))
+            continue;
         const float a = p[3] / 255.0f;
         q[0] = p[0] * a;
         q[1] = p[1] * a;
         q[2] = p[2] * a;
         q[3] = float(p[3]);
-        q[4] = 1.0f;
+        if (C == 5)
+            q[C - 1] = 1.0f;
     }
-    // Rows first, into dw x sh, then columns.
-    const std::vector<Taps> across = TapTable(sw, dw), down = TapTable(sh, dh);
-    std::vector<float> rows(size_t(dw) * sh * CHANNELS, 0.0f);
-    for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < dw; ++x) {
-            const Taps& t = across[size_t(x)];
-            float* d = &rows[(size_t(y) * dw + x) * CHANNELS];
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* s = &planes[(size_t(y) * sw + t.first + k) * CHANNELS];
-                for (int c = 0; c < CHANNELS; ++c)
-                    d[c] += t.weights[k] * s[c];
-            }
+    return planes;
+}
+
+// One result row from its filtered samples.
+template <int C> void FinishRow(const float* v, int width, uint8_t* d) {
+    for (int x = 0; x < width; ++x, v += C, d += 4) {
+        if (C == 5 && v[C - 1] < 0.5f) {
+            d[0] = GetBValue(SKIN_KEY_COLOR);
+            d[1] = GetGValue(SKIN_KEY_COLOR);
+            d[2] = GetRValue(SKIN_KEY_COLOR);
+            d[3] = 255;
+            continue;
         }
+        // Inside pixels only: their mean alpha, their mean colour under it.
+        const float inside = C == 5 ? v[C - 1] : 1.0f;
+        const float alpha = std::min(255.0f, std::max(0.0f, v[3] / inside));
+        const uint8_t a = Byte(alpha);
+        if (a == 0)
+            continue; // all-zero
+        const float premultipliedAlpha = alpha * inside / 255.0f;
+        const float unpremultiply = 1.0f / premultipliedAlpha;
+        for (int c = 0; c < 3; ++c)
+            d[c] = Byte(std::min(premultipliedAlpha * 255.0f, v[c]) * unpremultiply);
+        d[3] = a;
+    }
+}
+
+// Rows first, into the new width, then columns.
+template <int C> void Filter(const BgraPixels& source, BgraPixels& out) {
+    const int sw = source.Width, sh = source.Height, dw = out.Width, dh = out.Height;
+    const std::vector<float> planes = Planes<C>(source);
+    const std::vector<Taps> across = TapTable(sw, dw), down = TapTable(sh, dh);
+    std::vector<float> rows(size_t(dw) * sh * C);
+    for (int y = 0; y < sh; ++y) {
+        const float* row = &planes[size_t(y) * sw * C];
+        float* d = &rows[size_t(y) * dw * C];
+        for (int x = 0; x < dw; ++x, d += C) {
+            const Taps& t = across[size_t(x)];
+            const float* s = row + size_t(t.first) * C;
+            float v[C] = {};
+            for (size_t k = 0; k < t.weights.size(); ++k, s += C) {
+                const float w = t.weights[k];
+                for (int c = 0; c < C; ++c)
+                    v[c] += w * s[c];
+            }
+            for (int c = 0; c < C; ++c)
+                d[c] = v[c];
+        }
+    }
+    const size_t span = size_t(dw) * C;
+    std::vector<float> sum(span);
     for (int y = 0; y < dh; ++y) {
         const Taps& t = down[size_t(y)];
-        for (int x = 0; x < dw; ++x) {
-            float v[CHANNELS] = {};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* s = &rows[((t.first + k) * size_t(dw) + x) * CHANNELS];
-                for (int c = 0; c < CHANNELS; ++c)
-                    v[c] += t.weights[k] * s[c];
-            }
-            uint8_t* d = &out.Bytes[(size_t(y) * dw + x) * 4];
-            if (keyed && v[4] < 0.5f) {
-                d[0] = GetBValue(SKIN_KEY_COLOR);
-                d[1] = GetGValue(SKIN_KEY_COLOR);
-                d[2] = GetRValue(SKIN_KEY_COLOR);
-                d[3] = 255;
-                continue;
-            }
-            // Inside pixels only: their mean alpha, their mean colour under it.
-            const float inside = keyed ? v[4] : 1.0f;
-            const float alpha = std::min(255.0f, std::max(0.0f, v[3] / inside));
-            const uint8_t a = Byte(alpha);
-            if (a == 0)
-                continue;
-            const float premultipliedAlpha = alpha * inside / 255.0f;
-            for (int c = 0; c < 3; ++c) {
-                const float p = std::min(premultipliedAlpha * 255.0f, std::max(0.0f, v[c]));
-                d[c] = Byte(p / premultipliedAlpha);
-            }
-            d[3] = a;
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (size_t k = 0; k < t.weights.size(); ++k) {
+            const float w = t.weights[k];
+            const float* s = &rows[(t.first + k) * span];
+            for (size_t i = 0; i < span; ++i)
+                sum[i] += w * s[i];
         }
+        FinishRow<C>(sum.data(), dw, &out.Bytes[size_t(y) * dw * 4]);
     }
+}
+
+bool HasKey(const BgraPixels& source) {
+    for (size_t i = 0; i < source.Bytes.size(); i += 4)
+        if (IsKey(&source.Bytes[i]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+BgraPixels ResampleBgra(const BgraPixels& source, int newWidth, int newHeight) {
+    BgraPixels out;
+    out.Width = std::max(1, newWidth);
+    out.Height = std::max(1, newHeight);
+    out.Bytes.assign(size_t(out.Width) * out.Height * 4, 0);
+    if (source.Width <= 0 || source.Height <= 0)
+        return out;
+    if (HasKey(source))
+        Filter<5>(source, out);
+    else
+        Filter<4>(source, out);
     return out;
 }
 
