@@ -66,7 +66,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     StartupWork work(silent);
     // The silent course never shows a message box.
     Application->SetQuiet(silent);
-    bool failed = false;
     try {
         Application->Initialize();
         Application->SetMainFormOnTaskBar(true);
@@ -84,15 +83,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             Application->SetAfterFirstPaint(createPrompt);
         Application->Run();
     } catch (const Exception& e) {
-        failed = true;
+        SetupHelper::NoteStartupFailure();
         Application->ShowException(e);
     } catch (...) {
-        failed = true;
+        SetupHelper::NoteStartupFailure();
         Application->ShowException(Exception(L""));
     }
     // No static object may be destroyed under a running worker, and the result must be final.
     SetupHelper::WaitForWorker(INFINITE);
-    const int exitCode = !silent ? 0 : failed ? RUN_FAILED : SetupHelper::RunResult();
+    const int exitCode = silent ? SetupHelper::RunResult() : RUN_SUCCEEDED;
     LogRunEnd(silent, exitCode);
     return exitCode;
 }

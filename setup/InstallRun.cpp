@@ -313,6 +313,10 @@ int SetupHelper::RunResult() {
     return DecideRunResult(record);
 }
 
+void SetupHelper::NoteStartupFailure() {
+    engine_state::NoteFailure();
+}
+
 void SetupHelper::RequestStop() {
     // Once the end of the run has begun, its own steps tell what a stop skips.
     if (!stopRequested.exchange(true) && !RunEnded())

@@ -121,6 +121,8 @@ public:
     // setup found another installation in progress and none failed otherwise, 3010 when one
     // needs a restart, else 0 (already installed counts). Kept after DestroyInstance.
     static int RunResult();
+    // Start-up failed: recorded as a failure of the run (RunResult 1603 unless stopped).
+    static void NoteStartupFailure();
     // Asks the worker to end after the step it is in; it waits for no running setup.
     static void RequestStop();
     static bool StopRequested();

@@ -569,6 +569,23 @@ TEST_F(InstallRun, AStopBeforeTheEndMessageCancelsTheRun) {
     SetupHelper::SetSilent(false);
 }
 
+// A start-up that failed around a run is the run's failure, decided where every result is.
+TEST_F(InstallRun, AStartUpFailureIsAFailureOfTheRun) {
+    TestKit k(testenv::UniqueName(L"tp startup"));
+    k.WriteInstallerIni(L"1.0");
+    k.AddPackage(L"A", Package(L"A", L"1.0"), L"yes", Behaviour(3010).c_str());
+    k.Catalogue();
+    SetupHelper::SetSilent(true);
+    {
+        Recorder rec;
+        ASSERT_TRUE(rec.RunToEnd());
+    }
+    SetupHelper::SetSilent(false);
+    EXPECT_EQ(SetupHelper::RunResult(), RUN_RESTART_REQUIRED);
+    SetupHelper::NoteStartupFailure();
+    EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+}
+
 // The pause between packages follows only a package whose setup ran in this run (failed ones
 // included), never one found installed: the log tells each pause.
 TEST_F(InstallRun, OnlyAPackageHandledInThisRunIsFollowedByThePause) {
