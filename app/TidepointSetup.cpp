@@ -62,6 +62,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!running.Held())
         return DeferToRunningInstaller(silent);
     StartRunLog();
+    int deferred = 0;
+    if (!BeginTurn(running, silent, deferred))
+        return deferred;
     InstallCrashLine(silent);
     StartupWork work(silent);
     // The silent course never shows a message box.

@@ -5,6 +5,7 @@
 #include "setup/InstalledState.h"
 #include "setup/LayoutLink.h"
 #include "setup/PackageDone.h"
+#include "setup/RunningSetupMark.h"
 #include "setup/EndOfRun.h"
 #include "setup/RunResult.h"
 #include "platform/Handles.h"
@@ -406,13 +407,20 @@ CommandOutcome SetupHelper::RunCommand(const std::wstring& parameters) {
     si.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION pi = {};
     const DWORD start = GetTickCount();
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi)) {
+    // Suspended until it holds the mark of a running setup, which outlives this installer.
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &si, &pi)) {
         Log::Write(L"could not start " + logged + L": " + Log::ErrorText(GetLastError()));
         return outcome;
     }
     UniqueHandle process(pi.hProcess);
     UniqueHandle thread(pi.hThread);
+    RunningSetupMark::GiveTo(process.get());
+    if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        Log::Write(L"could not start " + logged + L": " + Log::ErrorText(GetLastError()));
+        TerminateProcess(process.get(), 1);
+        return outcome;
+    }
     outcome.Started = true;
     outcome.ProcessId = pi.dwProcessId;
     Log::Write(L"started process " + std::to_wstring(pi.dwProcessId) + L": " + logged);

@@ -198,6 +198,15 @@ wait_window() {
     done
     return 1
 }
+# wait_no_setups SECONDS: true once no setup started by an installer runs any more.
+wait_no_setups() {
+    local i
+    for i in $(seq $(($1 * 5))); do
+        [ "$(poke setups)" = "setups running 0" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
 # wait_gone PID SECONDS: true once the process has ended.
 wait_gone() {
     local i

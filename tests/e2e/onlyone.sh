@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 own_display
 fresh_prefix onlyone
 first=$(copy_kit "First")
-add_slow_package "$first" Slow "BRUX Tidepoint Slow" forever
+add_slow_package "$first" Slow "BRUX Tidepoint Slow" gate
 second=$(copy_kit "Second")
 add_package "$second" Extra "BRUX Tidepoint Extra" 1.0
 inst="$(pf32)/BRUX/Tidepoint"
@@ -17,7 +17,7 @@ wait_started() { for _ in $(seq 150); do [ -f "$first/Slow/started.txt" ] && ret
 size_of() { identify -format '%w %h\n' "$1"; }
 read -r bw bh < <(size_of "$first/Resource/Button/button_n.png")
 
-# A silent run that never ends (its setup waits forever).
+# A silent run that does not end (its setup waits until it is let go).
 start_installer "$first" "$WINEPREFIX/first.txt" -s
 silent_run=$INSTALLER
 check_true "silent run: its setup runs" wait_started
@@ -49,6 +49,11 @@ check_true "silent run closed from outside: it ends though its setup never does"
 wait "$silent_run" 2>/dev/null
 check "silent run closed from outside: exit code" "$(code_in "$WINEPREFIX/first.txt")" 1602
 check_true "silent run closed from outside: no installer key" test -z "$(reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Installer' 32 && echo there)"
+
+# The setup it left ends: a new installer may start setups again.
+touch "$first/Slow/go.txt"
+check_true "the setup left by the closed run ends" wait_no_setups 60
+rm -f "$first/Slow/go.txt" "$first/Slow/ended.txt"
 
 # A run with its window, minimised: a second start brings it back to the front.
 rm -f "$first/Slow/started.txt"
