@@ -4,6 +4,7 @@
 #include "app/InputMethod.h"
 
 #include "app/Layout.h"
+#include "app/SessionEnd.h"
 #include "app/StartupAhead.h"
 #include "app/TfrmWarning.h"
 #include "platform/Log.h"
@@ -104,12 +105,12 @@ void TfrmInstallTidepoint::WndProc(TMessage& Message) {
         Message.Result = 0;
         return;
     case WM_QUERYENDSESSION:
-        Log::Write(L"main window: Windows ends the session");
-        EndProgram(TRUE);
-        Message.Result = TRUE;
+        Message.Result = SessionEnd::Query(Handle()) ? TRUE : FALSE;
         return;
     case WM_ENDSESSION:
-        EndProgram();
+        // The reply lets Windows end the process: the run's step in hand ends first.
+        if (SessionEnd::Ended(Handle(), Message.WParam != FALSE) && Message.WParam)
+            EndProgram();
         Message.Result = 0;
         return;
     case WM_DPICHANGED:

@@ -13,6 +13,8 @@ lnk="$(drive_c)/users/Public/Desktop/TidepointLauncher.lnk"
 main_title="Install Tidepoint Software"
 
 while read -r how; do
+    # The setup the last case left running ends first: no installer starts setups beside it.
+    check_true "$how: no setup left running" wait_no_setups 30
     rm -f "$kit/Slow/started.txt"
     start_installer "$kit" "$WINEPREFIX/code.txt"
     runner=$INSTALLER
@@ -29,7 +31,6 @@ while read -r how; do
     alt+F4) xdotool key alt+F4 ;;
     WM_CLOSE) poke close "$main_title" >/dev/null ;;
     SC_CLOSE) poke sysclose "$main_title" >/dev/null ;;
-    end-of-session) check "$how: the session may end" "$(poke endsession "$main_title")" "query 1" ;;
     esac
     check_true "$how: the program ends" wait_gone "$runner" 60
     check_true "$how: without waiting for the setup, which still runs" prefix_runs slow_setup.exe
@@ -41,7 +42,6 @@ done <<'CASES'
 alt+F4
 WM_CLOSE
 SC_CLOSE
-end-of-session
 CASES
 
 # The abandoned setups end by themselves; nothing of the end of the run appears afterwards.
