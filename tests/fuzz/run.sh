@@ -36,8 +36,9 @@ seed png "${skins[@]}"
 seed catalogue "$kit"/LangFiles/*.mo
 seed text "${descriptions[@]}"
 seed requirements "${descriptions[@]}"
+seed description "${descriptions[@]}"
 
-targets=(png catalogue text requirements)
+targets=(png catalogue text requirements description)
 mkdir -p "$out/findings"
 pids=()
 for t in "${targets[@]}"; do

@@ -1,15 +1,15 @@
-// The file handle holder of platform/Handles.h, over the stand-in Windows calls.
+// The file and search handle holders of platform/Handles.h, over the stand-in Windows calls.
 #pragma once
 #include <windows.h>
 
-class UniqueFile {
+template <BOOL (*Close)(HANDLE)> class StandInHandle {
 public:
-    explicit UniqueFile(HANDLE h) : h_(h) {}
-    UniqueFile(const UniqueFile&) = delete;
-    UniqueFile& operator=(const UniqueFile&) = delete;
-    ~UniqueFile() {
+    explicit StandInHandle(HANDLE h) : h_(h) {}
+    StandInHandle(const StandInHandle&) = delete;
+    StandInHandle& operator=(const StandInHandle&) = delete;
+    ~StandInHandle() {
         if (*this)
-            CloseHandle(h_);
+            Close(h_);
     }
     explicit operator bool() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return h_; }
@@ -17,3 +17,6 @@ public:
 private:
     HANDLE h_;
 };
+
+using UniqueFile = StandInHandle<CloseHandle>;
+using UniqueFind = StandInHandle<FindClose>;
