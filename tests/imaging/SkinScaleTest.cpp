@@ -229,3 +229,44 @@ TEST(SkinScale, SkinsDecodedAheadAreThoseForTheScale) {
         EXPECT_EQ(c.decoded, 3);
     }
 }
+
+// The header alone gives the sizes; anything that does not start as a PNG gives none.
+TEST(SkinScale, ThePngHeaderGivesTheSize) {
+    testenv::TempFolder folder(L"tp-header");
+    pngtest::Image im;
+    im.width = 37;
+    im.height = 5;
+    im.samples.assign(size_t(37) * 5 * 4, 200);
+    const std::vector<uint8_t> good = pngtest::Encode(im);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool readable;
+    };
+    std::vector<uint8_t> zeroWidth = good;
+    std::fill(zeroWidth.begin() + 16, zeroWidth.begin() + 20, uint8_t(0));
+    std::vector<uint8_t> otherChunk = good;
+    otherChunk[12] = 'X';
+    const Case cases[] = {
+        {"a whole file", good, true},
+        {"its header alone", std::vector<uint8_t>(good.begin(), good.begin() + 24), true},
+        {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 23), false},
+        {"no PNG", std::vector<uint8_t>(64, 'x'), false},
+        {"width 0", zeroWidth, false},
+        {"not starting with IHDR", otherChunk, false},
+        {"empty", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring file = folder.path() + L"header.png";
+        testenv::WriteBytes(file, std::vector<char>(c.bytes.begin(), c.bytes.end()));
+        int w = -1, h = -1;
+        EXPECT_EQ(ReadPngSize(file, w, h), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(w, 37);
+            EXPECT_EQ(h, 5);
+        }
+    }
+    int w = 0, h = 0;
+    EXPECT_FALSE(ReadPngSize(folder.path() + L"missing.png", w, h));
+}
