@@ -6,6 +6,7 @@
 
 #include "app/DistributionRules.h"
 #include "app/EncodingScan.h"
+#include "app/HelperProcess.h"
 #include "app/Layout.h"
 #include "app/TfrmWarning.h"
 #include "imaging/PngManager.h"
@@ -699,18 +700,11 @@ ChildAnswer RunLibraryInChild(const std::wstring& exe, const std::wstring& libra
                         L" \"" + library + L"\"";
     for (const std::string& n : names)
         line += L" " + std::wstring(n.begin(), n.end());
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi)) {
+    UniqueHandle process = StartHelperProcess(exe, line);
+    if (!process) {
         answer.Error = GetLastError();
         return answer;
     }
-    UniqueHandle process(pi.hProcess);
-    UniqueHandle thread(pi.hThread);
     if (WaitForSingleObject(process.get(), timeLimitMs) != WAIT_OBJECT_0) {
         TerminateProcess(process.get(), 1);
         WaitForSingleObject(process.get(), 5000);

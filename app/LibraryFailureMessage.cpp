@@ -1,9 +1,8 @@
 #include "app/LibraryFailureMessage.h"
 
+#include "app/HelperProcess.h"
 #include "lang/BrMultiLangDll.h"
-#include "platform/Handles.h"
 #include "platform/SysUtils.h"
-#include <vector>
 
 namespace {
 const wchar_t* const Switch = L"-library-failed";
@@ -62,15 +61,7 @@ void ShowLibraryFailure(LibraryFailure what, const LibraryCallInfo& call) {
     const std::wstring exe = ModuleFileName();
     std::wstring line = L"\"" + exe + L"\" " + Switch + L" " + NameOf(what) + L" \"" + call.Step +
                         L"\" \"" + call.Library + L"\"";
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
-        return;
-    UniqueHandle process(pi.hProcess);
-    UniqueHandle thread(pi.hThread);
-    WaitForSingleObject(process.get(), INFINITE);
+    UniqueHandle process = StartHelperProcess(exe, line);
+    if (process)
+        WaitForSingleObject(process.get(), INFINITE);
 }
