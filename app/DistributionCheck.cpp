@@ -6,6 +6,7 @@
 
 #include "app/DistributionRules.h"
 #include "app/EncodingScan.h"
+#include "app/ExecutableFolder.h"
 #include "app/HelperProcess.h"
 #include "app/Layout.h"
 #include "app/TfrmWarning.h"
@@ -77,12 +78,6 @@ constexpr DWORD CHILD_NO_EXPORT = 0x54000;
 constexpr DWORD CHILD_MASK = 0xFFFFF000;
 constexpr int MaxExportNames = 8;
 
-bool IsSwitch(const std::wstring& arg, const wchar_t* name) {
-    if (arg.size() < 2 || (arg[0] != L'-' && arg[0] != L'/'))
-        return false;
-    return CompareStringOrdinal(arg.c_str() + 1, -1, name, -1, TRUE) == CSTR_EQUAL;
-}
-
 std::wstring Hex(DWORD value) {
     wchar_t buf[16];
     swprintf(buf, 16, L"0x%08X", static_cast<unsigned>(value));
@@ -138,6 +133,8 @@ private:
     void CheckSkins();
     void CheckButtonsOnBackground();
     void CheckScaledSkins(const std::vector<std::wstring>& skins);
+    // A file of the installer's own folder, as the same file of the checked folder.
+    std::wstring InFolder(const std::wstring& path) const;
     void CheckLanguages();
 
     std::wstring folder_;
@@ -499,6 +496,11 @@ void Check::CheckLauncher(const PackageInfo& r) {
                        L": its deployment fails");
 }
 
+std::wstring Check::InFolder(const std::wstring& path) const {
+    const std::wstring own = ExecutableFolder();
+    return path.compare(0, own.size(), own) == 0 ? folder_ + path.substr(own.size()) : path;
+}
+
 void Check::CheckSkins() {
     if (!CheckLibrary(L"png-library-bad", folder_ + L"pngio.dll", L"pngio.dll",
                       {"ReadPngEx", "FreePngData"}))
@@ -507,7 +509,8 @@ void Check::CheckSkins() {
     std::vector<std::wstring> skins = Layout::SkinFiles();
     for (std::wstring& f : TfrmWarning::SkinFiles())
         skins.push_back(std::move(f));
-    for (const std::wstring& path : skins) {
+    for (std::wstring& path : skins) {
+        path = InFolder(path);
         const std::wstring skin =
             path.compare(0, folder_.size(), folder_) == 0 ? path.substr(folder_.size()) : path;
         if (!FileExists(path)) {
@@ -569,7 +572,7 @@ void Check::CheckScaledSkins(const std::vector<std::wstring>& skins) {
 // The window takes its background's size and the buttons keep their places: a background too
 // small for them leaves Install or Close outside the window.
 void Check::CheckButtonsOnBackground() {
-    const std::wstring background = Layout::SkinFiles().front();
+    const std::wstring background = InFolder(Layout::SkinFiles().front());
     auto sizeOf = [](const std::wstring& path, TBitmap& bitmap) {
         try {
             LoadPngFile(path, &bitmap);
@@ -583,7 +586,8 @@ void Check::CheckButtonsOnBackground() {
         return;
     for (const Layout::Placement& p : Layout::ButtonPlacements()) {
         TBitmap face;
-        if (!FileExists(p.file) || !sizeOf(p.file, face))
+        const std::wstring file = InFolder(p.file);
+        if (!FileExists(file) || !sizeOf(file, face))
             continue;
         const int right = p.left + face.Width(), bottom = p.top + face.Height();
         if (right <= back.Width() && bottom <= back.Height())
@@ -593,8 +597,8 @@ void Check::CheckButtonsOnBackground() {
                    ? background.substr(folder_.size())
                    : background,
                DecimalText(back.Width()) + L"x" + DecimalText(back.Height()) + L": the button " +
-                   p.file.substr(p.file.find_last_of(L'\\') + 1) + L" ends at " +
-                   DecimalText(right) + L", " + DecimalText(bottom) + L", outside the window");
+                   file.substr(file.find_last_of(L'\\') + 1) + L" ends at " + DecimalText(right) +
+                   L", " + DecimalText(bottom) + L", outside the window");
     }
 }
 
@@ -654,31 +658,24 @@ LONG WINAPI EndWithExceptionCode(EXCEPTION_POINTERS* info) {
 
 } // namespace
 
-bool IsCheckCourse() {
-    return IsSwitch(ParamStr(1), L"check");
-}
-
 int RunDistributionCheck(const std::wstring& folder) {
     return Check(folder).Run();
 }
 
-bool IsProbeChild() {
-    return ParamStr(1) == L"-probe-child";
-}
-
-int RunProbeChild() {
+int RunProbeChild(const std::vector<std::wstring>& arguments) {
     // No error box and no debugger: a fault ends this process with its exception code.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(EndWithExceptionCode);
-    const std::wstring mode = ParamStr(2);
-    const std::wstring library = ParamStr(3);
+    auto argument = [&](size_t i) { return i < arguments.size() ? arguments[i] : std::wstring(); };
+    const std::wstring mode = argument(0);
+    const std::wstring library = argument(1);
     HMODULE module = LoadLibraryW(library.c_str());
     if (!module)
         return static_cast<int>(CHILD_NOT_LOADED | (GetLastError() & 0xFFF));
     if (mode == L"exports") {
         unsigned found = 0;
-        for (int i = 0; i < MaxExportNames && !ParamStr(4 + i).empty(); ++i) {
-            std::wstring w = ParamStr(4 + i);
+        for (int i = 0; i < MaxExportNames && !argument(2 + i).empty(); ++i) {
+            std::wstring w = argument(2 + i);
             std::string name(w.begin(), w.end());
             if (GetProcAddress(module, name.c_str()))
                 found |= 1u << i;

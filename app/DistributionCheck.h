@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-// True when the first command-line argument is "-check" or "/check" (any case).
-bool IsCheckCourse();
 // Checks the folder (ending in "\") and returns 0 or CHECK_PROBLEMS.
 int RunDistributionCheck(const std::wstring& folder);
 
 // The child process a probe runs in: "-probe-child call <library>" or
-// "-probe-child exports <library> <name>...". True when the command line asks for it.
-bool IsProbeChild();
-// Loads the library, does what was asked, and returns the exit code the parent decodes.
-int RunProbeChild();
+// "-probe-child exports <library> <name>...", given the arguments after "-probe-child". Loads
+// the library, does what was asked, and returns the exit code the parent decodes.
+int RunProbeChild(const std::vector<std::wstring>& arguments);
 
 // What a library did in its child process.
 struct ChildAnswer {

@@ -4,8 +4,9 @@
 #include "lang/BrMultiLangDll.h"
 #include "platform/SysUtils.h"
 
+const wchar_t* const LibraryFailureSwitch = L"-library-failed";
+
 namespace {
-const wchar_t* const Switch = L"-library-failed";
 
 struct KindName {
     LibraryFailure What;
@@ -32,10 +33,6 @@ LibraryFailure KindOf(const std::wstring& name) {
 }
 } // namespace
 
-bool IsLibraryFailureMessage() {
-    return ParamStr(1) == Switch;
-}
-
 std::wstring LibraryFailureMessageText(LibraryFailure what, const LibraryCallInfo& call) {
     const std::wstring text =
         what == LibraryFailure::Hung
@@ -46,11 +43,12 @@ std::wstring LibraryFailureMessageText(LibraryFailure what, const LibraryCallInf
     return text + L"\r\n\r\n" + call.Library + L"\r\n" + call.Step;
 }
 
-int RunLibraryFailureMessage() {
+int RunLibraryFailureMessage(const std::vector<std::wstring>& arguments) {
+    auto argument = [&](size_t i) { return i < arguments.size() ? arguments[i] : std::wstring(); };
     LibraryCallInfo call;
-    call.Step = ParamStr(3);
-    call.Library = ParamStr(4);
-    const std::wstring text = LibraryFailureMessageText(KindOf(ParamStr(2)), call);
+    call.Step = argument(1);
+    call.Library = argument(2);
+    const std::wstring text = LibraryFailureMessageText(KindOf(argument(0)), call);
     const std::wstring title = TranslateText(L"Install Tidepoint Software");
     MessageBoxW(nullptr, text.c_str(), title.c_str(),
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
@@ -59,8 +57,8 @@ int RunLibraryFailureMessage() {
 
 void ShowLibraryFailure(LibraryFailure what, const LibraryCallInfo& call) {
     const std::wstring exe = ModuleFileName();
-    std::wstring line = L"\"" + exe + L"\" " + Switch + L" " + NameOf(what) + L" \"" + call.Step +
-                        L"\" \"" + call.Library + L"\"";
+    std::wstring line = L"\"" + exe + L"\" " + LibraryFailureSwitch + L" " + NameOf(what) + L" \"" +
+                        call.Step + L"\" \"" + call.Library + L"\"";
     UniqueHandle process = StartHelperProcess(exe, line);
     if (process)
         WaitForSingleObject(process.get(), INFINITE);

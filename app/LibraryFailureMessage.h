@@ -4,11 +4,12 @@
 #pragma once
 #include "setup/LibraryCall.h"
 #include <string>
+#include <vector>
 
-// True when the command line asks for the message: "-library-failed <kind> <step> <library>".
-bool IsLibraryFailureMessage();
-// Shows the box the command line asks for and returns 0 once it is closed.
-int RunLibraryFailureMessage();
+// The message's process: "-library-failed <kind> <step> <library>".
+extern const wchar_t* const LibraryFailureSwitch;
+// Shows the box the arguments after the switch ask for and returns 0 once it is closed.
+int RunLibraryFailureMessage(const std::vector<std::wstring>& arguments);
 
 // The message's text: what happened (translated), then the library and the step.
 std::wstring LibraryFailureMessageText(LibraryFailure what, const LibraryCallInfo& call);

@@ -118,8 +118,8 @@ void InstallCrashLine(bool silent) {
     signal(SIGABRT, OnAbort);
 }
 
-void StartRunLog() {
-    Log::Start(GetCommandLineW());
+void StartRunLog(const std::wstring& logFile) {
+    Log::Start(logFile);
     const std::wstring version = ProgramVersion();
     Log::Write(L"Tidepoint Setup " + (version.empty() ? std::wstring(L"(no version)") : version) +
                L", process " + std::to_wstring(GetCurrentProcessId()));

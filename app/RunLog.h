@@ -1,9 +1,11 @@
 // The installer's part of the run log: what the run started with and how it ended.
 #pragma once
+#include <string>
 
-// Opens the log (Log::Start on the command line) and writes the program's version, the command
-// line, the Windows version and architecture and the distribution folder.
-void StartRunLog();
+// Opens the log (Log::Start: the file the command line named, empty for the default place) and
+// writes the program's version, the command line, the Windows version and architecture and the
+// distribution folder.
+void StartRunLog(const std::wstring& logFile);
 
 // The last line of a run: its result and the process's exit code.
 void LogRunEnd(bool silent, int exitCode);

@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include "app/DisplayScale.h"
+#include "app/CheckCourse.h"
+#include "app/CommandLine.h"
 #include "app/DistributionCheck.h"
 #include "app/DllSearch.h"
 #include "app/LibraryFailureMessage.h"
@@ -11,6 +13,7 @@
 #include "app/StartupAhead.h"
 #include "app/TfrmInstallTidepoint.h"
 #include "app/TfrmWarning.h"
+#include "app/Usage.h"
 #include "imaging/SkinPrefetch.h"
 #include "platform/Handles.h"
 #include "platform/SysUtils.h"
@@ -44,24 +47,33 @@ struct StartupWork {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RestrictDllSearch();
-    // A probe library of the distribution check, alone in this process.
-    if (IsProbeChild())
-        return RunProbeChild();
-    // The window course's word on a library that ended the installer.
-    if (IsLibraryFailureMessage())
-        return RunLibraryFailureMessage();
-    // The check installs nothing, so it needs no turn of its own.
-    if (IsCheckCourse()) {
-        StartRunLog();
-        ComApartment com;
-        return RunDistributionCheck(SetupHelper::ExecutableFolder());
+    const CommandLine commandLine = ParseCommandLine(GetCommandLineW());
+    using Course = CommandLine::CourseKind;
+    switch (commandLine.Course) {
+    case Course::ProbeChild:
+        // A probe library of the distribution check, alone in this process.
+        return RunProbeChild(commandLine.InternalArguments);
+    case Course::LibraryFailureMessage:
+        // The window course's word on a library that ended the installer.
+        return RunLibraryFailureMessage(commandLine.InternalArguments);
+    case Course::Help:
+        return ShowUsage();
+    case Course::Invalid:
+        return RefuseCommandLine(commandLine);
+    case Course::Check:
+        // The check installs nothing, so it needs no turn of its own.
+        return RunCheckCourse(commandLine);
+    case Course::Interactive:
+    case Course::Silent:
+        break;
     }
-    const bool silent = SetupHelper::Silent();
+    const bool silent = commandLine.Course == Course::Silent;
+    SetupHelper::SetSilent(silent);
     // One installer per machine: a second one changes nothing, not even a log.
     SingleInstance running;
     if (!running.Held())
         return DeferToRunningInstaller(silent);
-    StartRunLog();
+    StartRunLog(commandLine.LogFile);
     int deferred = 0;
     if (!BeginTurn(running, silent, deferred))
         return deferred;

@@ -5,7 +5,6 @@
 #include <vector>
 
 namespace {
-const wchar_t* const LogSwitch = L"-log";
 constexpr int MaxSuffix = 1000;
 
 // Never destroyed: a late line from any thread during the process's end still finds it.
@@ -30,30 +29,6 @@ public:
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 };
-
-std::string Utf8(const std::wstring& s) {
-    if (s.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
-                                nullptr, nullptr);
-    if (n <= 0)
-        return std::string();
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr,
-                        nullptr);
-    return out;
-}
-
-std::wstring FullName(const std::wstring& name) {
-    DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return std::wstring();
-    std::vector<wchar_t> buffer(n + 1);
-    DWORD m = GetFullPathNameW(name.c_str(), n + 1, buffer.data(), nullptr);
-    if (m == 0 || m > n)
-        return std::wstring();
-    return std::wstring(buffer.data(), m);
-}
 
 UniqueFile CreateLogFile(const std::wstring& name, DWORD disposition) {
     return UniqueFile(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -87,7 +62,7 @@ std::wstring Digits(unsigned value, int width) {
 } // namespace
 
 bool Log::Open(const std::wstring& fileName) {
-    std::wstring full = FullName(fileName);
+    std::wstring full = ExpandFileName(fileName);
     UniqueFile file;
     DWORD error = ERROR_INVALID_NAME;
     if (!full.empty()) {
@@ -104,7 +79,7 @@ bool Log::Open(const std::wstring& fileName) {
 }
 
 bool Log::OpenFirstFree(const std::wstring& fileName) {
-    std::wstring full = FullName(fileName);
+    std::wstring full = ExpandFileName(fileName);
     if (full.empty())
         return false;
     size_t dot = full.find_last_of(L'.');
@@ -145,11 +120,10 @@ Log::UiHelperScope::~UiHelperScope() {
         }
 }
 
-bool Log::Start(const wchar_t* commandLine) {
-    std::wstring asked = FileNameFromCommandLine(commandLine);
+bool Log::Start(const std::wstring& fileName) {
     DWORD error = ERROR_SUCCESS;
-    if (!asked.empty()) {
-        if (Open(asked))
+    if (!fileName.empty()) {
+        if (Open(fileName))
             return true;
         error = GetLastError();
     }
@@ -157,8 +131,11 @@ bool Log::Start(const wchar_t* commandLine) {
     GetLocalTime(&now);
     if (!OpenFirstFree(DefaultFileName(now)))
         return false;
-    if (!asked.empty())
-        Write(L"log file " + asked + L" could not be opened: " + ErrorText(error));
+    if (!fileName.empty()) {
+        const std::wstring full = ExpandFileName(fileName);
+        Write(L"log file " + (full.empty() ? fileName : full) + L" could not be opened: " +
+              ErrorText(error));
+    }
     return true;
 }
 
@@ -194,7 +171,7 @@ void Log::Write(const std::wstring& message) {
                                 Digits(t.wMinute, 2) + L":" + Digits(t.wSecond, 2) + L"." +
                                 Digits(t.wMilliseconds, 3) +
                                 (IsUiThread(s) ? L" [ui] " : L" [worker] ") + text + L"\r\n";
-            std::string bytes = Utf8(line);
+            std::string bytes = ToUtf8(line);
             DWORD written = 0;
             WriteFile(s.file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                       nullptr);
@@ -202,20 +179,6 @@ void Log::Write(const std::wstring& message) {
     }
     // Logging leaves the caller's last error as it found it.
     SetLastError(error);
-}
-
-std::wstring Log::FileNameFromCommandLine(const wchar_t* commandLine) {
-    if (!commandLine)
-        return std::wstring();
-    for (int i = 1;; ++i) {
-        std::wstring item = ParamStrOf(commandLine, i);
-        if (item.empty())
-            return std::wstring();
-        if (_wcsicmp(item.c_str(), LogSwitch) != 0)
-            continue;
-        std::wstring name = ParamStrOf(commandLine, i + 1);
-        return name.empty() ? std::wstring() : FullName(name);
-    }
 }
 
 std::wstring Log::DefaultFileName(const SYSTEMTIME& t) {

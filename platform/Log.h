@@ -8,11 +8,11 @@
 
 class Log {
 public:
-    // Opens the log the command line asks for: the file after "-log" (anywhere on the line, a
-    // relative name taken from the current folder), else DefaultFileName(). When the named
-    // file cannot be opened, the default one is opened instead and says so. The calling thread
-    // becomes the "ui" thread of the log. False when no file could be opened.
-    static bool Start(const wchar_t* commandLine);
+    // Opens the named file (a relative name taken from the current folder), or DefaultFileName()
+    // when the name is empty. When the named file cannot be opened, the default one is opened
+    // instead and says so. The calling thread becomes the "ui" thread of the log. False when no
+    // file could be opened.
+    static bool Start(const std::wstring& fileName);
     // Creates (or empties) this file; the calling thread becomes the "ui" thread. Closes the
     // open one first. On failure GetLastError() tells why.
     static bool Open(const std::wstring& fileName);
@@ -35,8 +35,6 @@ public:
         UiHelperScope& operator=(const UiHelperScope&) = delete;
     };
 
-    // The full name given after "-log", or empty when there is none.
-    static std::wstring FileNameFromCommandLine(const wchar_t* commandLine);
     // "<temp folder>\Tidepoint Setup <yyyy-mm-dd hh-mm-ss>.log" for the given time.
     static std::wstring DefaultFileName(const SYSTEMTIME& time);
     // Opens the first free variant of a file name: the name itself, else "<stem> (2)<ext>",

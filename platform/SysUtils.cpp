@@ -1,8 +1,6 @@
 #include "platform/SysUtils.h"
 #include <vector>
 
-namespace {
-
 std::string ToUtf8(const std::wstring& s) {
     if (s.empty())
         return std::string();
@@ -14,6 +12,8 @@ std::string ToUtf8(const std::wstring& s) {
                             nullptr);
     return out;
 }
+
+namespace {
 
 bool IsDelimiter(wchar_t c) {
     return c == L'\\' || c == L':';
@@ -80,6 +80,17 @@ std::wstring SysErrorMessage(DWORD ErrorCode) {
     while (!s.empty() && (s.back() <= L' ' || s.back() == L'.'))
         s.pop_back();
     return s;
+}
+
+std::wstring ExpandFileName(const std::wstring& FileName) {
+    DWORD n = GetFullPathNameW(FileName.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return std::wstring();
+    std::vector<wchar_t> buffer(n + 1);
+    DWORD m = GetFullPathNameW(FileName.c_str(), n + 1, buffer.data(), nullptr);
+    if (m == 0 || m > n)
+        return std::wstring();
+    return std::wstring(buffer.data(), m);
 }
 
 bool FileExists(const std::wstring& FileName) {

@@ -27,8 +27,15 @@ public:
     using Exception::Exception;
 };
 
+// UTF-8 bytes of a wide text.
+std::string ToUtf8(const std::wstring& s);
+
 // The system's text for an error code, without the trailing line break and full stop.
 std::wstring SysErrorMessage(DWORD ErrorCode);
+
+// The full name of a file or folder, a relative one taken from the current folder; empty when
+// none can be made.
+std::wstring ExpandFileName(const std::wstring& FileName);
 
 // True when the name is that of an existing file (not a folder).
 bool FileExists(const std::wstring& FileName);

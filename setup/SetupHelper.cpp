@@ -16,7 +16,7 @@ const wchar_t* const EngineCommand64 =
 namespace {
 SetupHelper* instance = nullptr;
 std::wstring executableFolderOverride;
-int silentOverride = -1;
+bool silentCourse = false;
 } // namespace
 
 SetupHelper* SetupHelper::Instance() {
@@ -43,16 +43,9 @@ std::wstring SetupHelper::ExecutableFolder() {
 }
 
 void SetupHelper::SetSilent(bool silent) {
-    silentOverride = silent ? 1 : 0;
+    silentCourse = silent;
 }
 
 bool SetupHelper::Silent() {
-    if (silentOverride >= 0)
-        return silentOverride == 1;
-    return IsSilentSwitch(ParamStr(1));
-}
-
-bool IsSilentSwitch(const std::wstring& argument) {
-    return argument.size() == 2 && (argument[0] == L'-' || argument[0] == L'/') &&
-           (argument[1] == L's' || argument[1] == L'S');
+    return silentCourse;
 }

@@ -108,8 +108,7 @@ public:
     // The main form's own window, which receives WM_INSTALL_FINISHED or WM_CLOSE.
     static void SetMainWindow(HWND window);
     static HWND MainWindow();
-    // Silent course: taken from the first command-line argument (IsSilentSwitch) unless set
-    // here.
+    // Silent course: set by the program's entry from its command line; false until then.
     static void SetSilent(bool silent);
     static bool Silent();
     // The folder whose sub-folders are the packages, ending in "\": the executable's folder
@@ -134,10 +133,6 @@ public:
 private:
     SetupHelper() = default;
 };
-
-// True for the switches that select the silent course as the first argument: "-s", "-S", "/s"
-// and "/S".
-bool IsSilentSwitch(const std::wstring& argument);
 
 // True for processor architectures of 64-bit Windows that run this program under emulation.
 bool Is64BitArchitecture(WORD processorArchitecture);

@@ -1,4 +1,4 @@
-// The run log: whole lines from concurrent threads, free file names, the "-log" argument.
+// The run log: whole lines from concurrent threads, free file names, the file it is asked for.
 #include "platform/Log.h"
 #include "tests/support/TestFiles.h"
 #include <gtest/gtest.h>
@@ -124,33 +124,39 @@ TEST(Log, DefaultNameIsInTheTemporaryFolder) {
               std::wstring(temp) + L"Tidepoint Setup 2026-03-04 05-06-07.log");
 }
 
-TEST(Log, FileNameFromTheCommandLine) {
-    wchar_t current[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, current);
-    std::wstring here = current;
-    if (here.back() != L'\\')
-        here += L'\\';
+TEST(Log, StartTakesARelativeNameFromTheCurrentFolder) {
+    TempFolder dir(L"tp log start");
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.path().c_str()));
+    CreateDirectoryW((dir.path() + L"sub").c_str(), nullptr);
     struct Case {
-        const wchar_t* line;
-        std::wstring name;
+        const wchar_t* name;
+        std::wstring file;
     } cases[] = {
-        {L"setup.exe", L""},
-        {L"setup.exe -s", L""},
-        {L"setup.exe -log C:\\logs\\run.log", L"C:\\logs\\run.log"},
-        {L"setup.exe -s -log \"C:\\my logs\\run.log\"", L"C:\\my logs\\run.log"},
-        {L"setup.exe -log \"C:\\my logs\\run.log\" -s", L"C:\\my logs\\run.log"},
-        {L"setup.exe -LOG C:\\a.log", L"C:\\a.log"},
-        {L"setup.exe -log run.log", here + L"run.log"},
-        {L"setup.exe -log sub\\..\\run.log", here + L"run.log"},
-        // The switch without a name asks for nothing.
-        {L"setup.exe -s -log", L""},
-        {L"setup.exe -logfile C:\\a.log", L""},
-        {L"setup.exe log C:\\a.log", L""},
-        // The program's own name is never the switch.
-        {L"-log C:\\a.log", L""},
+        {L"run.log", dir.path() + L"run.log"},
+        {L"sub\\..\\second.log", dir.path() + L"second.log"},
+        {L"sub\\third.log", dir.path() + L"sub\\third.log"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Log::FileNameFromCommandLine(c.line), c.name) << testenv::Narrow(c.line);
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Log::Start(c.name)) << testenv::Narrow(c.name);
+        EXPECT_EQ(Log::FileName(), c.file);
+        Log::Write(L"a line");
+        Log::Close();
+        EXPECT_NE(ReadText(c.file).find("] a line\r\n"), std::string::npos);
+    }
+    // A name that cannot be opened: the default place, whose first line says why, by full name.
+    EXPECT_TRUE(Log::Start(L"no such folder\\x.log"));
+    const std::wstring fallback = Log::FileName();
+    Log::Close();
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    EXPECT_EQ(fallback.compare(0, wcslen(temp), temp), 0) << testenv::Narrow(fallback);
+    EXPECT_NE(ReadText(fallback).find("] log file " + testenv::Narrow(dir.path()) +
+                                      "no such folder\\x.log could not be opened: error 3"),
+              std::string::npos);
+    DeleteFileW(fallback.c_str());
+    SetCurrentDirectoryW(saved);
 }
 
 TEST(Log, WithoutAFileNothingHappens) {

@@ -154,18 +154,6 @@ TEST(PlatformChecks, DriverServiceStepHandsOverTheFolderWithItsSeparator) {
     EXPECT_FALSE(testenv::IsFile(e.Folder() + L"driver-arg.txt"));
 }
 
-TEST(CommandLine, SilentSwitches) {
-    struct Case {
-        const wchar_t* argument;
-        bool silent;
-    };
-    const Case cases[] = {{L"-s", true},   {L"-S", true},       {L"/s", true},   {L"/S", true},
-                          {L"", false},    {L"s", false},       {L"--s", false}, {L"-s ", false},
-                          {L"-si", false}, {L"-silent", false}, {L"\\s", false}, {L"-x", false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(IsSilentSwitch(c.argument), c.silent) << testing::PrintToString(c.argument);
-}
-
 TEST(Catalogue, EmptyFolderGivesNoPackages) {
     TestKit k(testenv::UniqueName(L"tp empty"));
     k.AddFile(L"BruxSetup.ini", L"[Software]\r\nname=not a package folder\r\n");
