@@ -105,6 +105,11 @@ compare('exit codes (docs/distribution.md)',
 readme = tables(read('README.md'))
 compare('exit codes (README.md)',
         {(plain(r[1]), plain(r[0])) for r in readme.get('exit-codes', [])}, exit_codes)
+# The usage text lists each of them by its name in the code.
+usage = read('app/Usage.cpp')
+compare('exit codes (usage text, app/Usage.cpp)',
+        {n for n, _ in exit_codes if re.search(r'\{\s*' + n + r'\s*,', usage)},
+        {n for n, _ in exit_codes})
 
 # Keys read from description files.
 call = re.compile(r'\b(?:ReadIniValue|ReadIniText|ReadIniString)\(\s*[^,;]+?,\s*(L"\w+"|\w+)\s*,\s*(L"\w+"|\w+)'
