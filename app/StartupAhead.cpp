@@ -1,5 +1,7 @@
 #include "app/StartupAhead.h"
+#include "platform/Handles.h"
 #include "platform/Log.h"
+#include "platform/SentMessageWait.h"
 
 #include <exception>
 #include <future>
@@ -24,7 +26,27 @@ struct Helper {
     std::exception_ptr catalogueError;
     bool closedTaken = false;
     bool catalogueTaken = false;
+    // Set once the two steps' outcome is known, and once the helper is done: the
+    // user-interface thread waits for them handling what is sent to its windows meanwhile (the
+    // launcher's close handler or a probe may send to them).
+    UniqueHandle closedSignal{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    UniqueHandle doneSignal{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
+
+// Sets an event when it goes out of scope, however the scope is left.
+struct SignalOnExit {
+    HANDLE event;
+    ~SignalOnExit() {
+        if (event)
+            SetEvent(event);
+    }
+};
+
+// A wait of the user-interface thread for the helper: sent messages are handled meanwhile.
+void AwaitSignal(const UniqueHandle& signal) {
+    if (signal)
+        WaitHandlingSentMessages(signal.get(), INFINITE);
+}
 
 std::unique_ptr<Helper> helper; // user-interface thread only
 
@@ -40,6 +62,7 @@ void LoadLanguageLibrary() {
 void Run(Helper* h) {
     // Its steps are the user-interface thread's, taken ahead.
     Log::UiHelperScope ui;
+    SignalOnExit done{h->doneSignal.get()};
     bool closedWell = true;
     try {
         CloseRunningWindow(L"BRUX Tidepoint Launcher");
@@ -49,6 +72,8 @@ void Run(Helper* h) {
         closedWell = false;
         h->closed.set_exception(std::current_exception());
     }
+    if (h->closedSignal)
+        SetEvent(h->closedSignal.get());
     // The silent course shows no text before the catalogue: it loads the library after it.
     if (closedWell && h->skinsFirst > 0)
         LoadLanguageLibrary();
@@ -70,8 +95,10 @@ void Run(Helper* h) {
 }
 
 void Join() {
-    if (helper && helper->thread.joinable())
+    if (helper && helper->thread.joinable()) {
+        AwaitSignal(helper->doneSignal);
         helper->thread.join();
+    }
 }
 
 } // namespace
@@ -94,6 +121,7 @@ bool TakeClosedWindows() {
     if (!helper || helper->closedTaken)
         return false;
     helper->closedTaken = true;
+    AwaitSignal(helper->closedSignal);
     helper->closedOutcome.get(); // an error of the two steps is raised at them
     return true;
 }
@@ -108,6 +136,10 @@ bool TakeCatalogue() {
     if (helper->catalogueError)
         std::rethrow_exception(helper->catalogueError);
     return true;
+}
+
+bool CatalogueTakenAhead() {
+    return helper && helper->catalogueTaken && helper->catalogueDone && !helper->catalogueError;
 }
 
 void Finish() {

@@ -21,6 +21,10 @@ bool TakeClosedWindows();
 // error of theirs is raised here); false when the caller runs them.
 bool TakeCatalogue();
 
+// True when TakeCatalogue handed over a catalogue the helper made (for tests); false before,
+// after Finish, and when the caller made its own.
+bool CatalogueTakenAhead();
+
 // Waits for the helper and ends it. A catalogue filled ahead that FormCreate never reached
 // is emptied again.
 void Finish();

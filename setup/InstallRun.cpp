@@ -10,6 +10,7 @@
 #include "setup/RunResult.h"
 #include "platform/Handles.h"
 #include "platform/Log.h"
+#include "platform/SentMessageWait.h"
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -339,22 +340,7 @@ bool SetupHelper::WaitForWorker(DWORD milliseconds) {
     // The worker cannot wait for its own end (PackageDone's window work runs on it).
     if (GetCurrentThreadId() == workerThreadId)
         return false;
-    DWORD start = GetTickCount();
-    while (true) {
-        DWORD elapsed = GetTickCount() - start;
-        DWORD left = milliseconds == INFINITE  ? INFINITE
-                     : elapsed >= milliseconds ? 0
-                                               : milliseconds - elapsed;
-        HANDLE thread = workerThread.get();
-        DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
-        if (r == WAIT_OBJECT_0)
-            return true;
-        if (r != WAIT_OBJECT_0 + 1)
-            return false;
-        // Handles the messages sent to this thread; nothing posted is taken from the queue.
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    return WaitHandlingSentMessages(workerThread.get(), milliseconds) == WAIT_OBJECT_0;
 }
 
 void SetupHelper::StartInstall(PackageDoneCallback callback) {

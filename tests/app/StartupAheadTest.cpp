@@ -54,6 +54,71 @@ private:
     std::wstring dir_;
 };
 
+// A top-level window titled as the installer's main window, on this thread, that counts the
+// WM_NULL messages it is sent.
+class InstallerWindow {
+public:
+    InstallerWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"TidepointInstallerStandIn";
+        RegisterClassW(&wc);
+        received = 0;
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"Install Tidepoint Software", WS_POPUP, 0,
+                                  0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    ~InstallerWindow() {
+        DestroyWindow(window_);
+        UnregisterClassW(L"TidepointInstallerStandIn", GetModuleHandleW(nullptr));
+    }
+    InstallerWindow(const InstallerWindow&) = delete;
+    InstallerWindow& operator=(const InstallerWindow&) = delete;
+    HWND Handle() const { return window_; }
+    static int received;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_NULL)
+            ++received;
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    HWND window_ = nullptr;
+};
+int InstallerWindow::received = 0;
+
+// A running launcher (titled_window.exe) whose close handler first sends to the installer's
+// window; ended when it has not ended by itself.
+class SendingLauncher {
+public:
+    SendingLauncher() {
+        std::wstring line = L"\"" + ExeFolder() + L"titled_window.exe\" \"" + Title + L"\" sends";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                           &pi)) {
+            process_.reset(pi.hProcess);
+            CloseHandle(pi.hThread);
+            for (int i = 0; i < 1500 && !FindWindowW(nullptr, Title); ++i)
+                Sleep(20);
+        }
+    }
+    ~SendingLauncher() {
+        if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.get(), 9);
+            WaitForSingleObject(process_.get(), 30000);
+        }
+    }
+    SendingLauncher(const SendingLauncher&) = delete;
+    SendingLauncher& operator=(const SendingLauncher&) = delete;
+    bool Started() const { return bool(process_); }
+    static constexpr const wchar_t* Title = L"BRUX Tidepoint Launcher";
+
+private:
+    UniqueHandle process_;
+};
+
 class StartupAheadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,7 +142,11 @@ protected:
     // The rows of a main form built now, with or without the work ahead; the form is gone after.
     std::vector<std::wstring> BuildRows(bool ahead) {
         if (ahead) {
-            SkinPrefetch::Start(BothForms());
+            // Decoded before the window takes any: a skin the window takes before its decoding
+            // began leaves the catalogue to FormCreate, which gives the same rows.
+            const std::vector<std::wstring> files = BothForms();
+            SkinPrefetch::Start(files);
+            EXPECT_TRUE(SkinPrefetch::WaitDecoded(files.size()));
             StartupAhead::Start(Layout::SkinFiles().size());
         }
         Application->CreateForm(frmInstallTidepoint);
@@ -87,6 +156,8 @@ protected:
         for (int i = 0; l && i < Layout::MAX_ROWS && l->NameLabels[i]; ++i)
             rows.push_back(l->NameLabels[i]->Caption() + L" | " + l->StatusLabels[i]->Caption());
         EXPECT_EQ(int(rows.size()), PackageCount);
+        // The rows were built from the catalogue made ahead exactly when it was made ahead.
+        EXPECT_EQ(StartupAhead::CatalogueTakenAhead(), ahead);
         StartupAhead::Finish();
         SkinPrefetch::Finish();
         Layout::DestroyInstance();
@@ -142,4 +213,20 @@ TEST_F(StartupAheadTest, ACatalogueMadeAheadThatFormCreateNeverReachedIsEmptiedA
     EXPECT_EQ(Packages, nullptr);
     EXPECT_FALSE(StartupAhead::TakeClosedWindows());
     EXPECT_FALSE(StartupAhead::TakeCatalogue());
+}
+
+// The helper closes the running launcher while the window thread waits for it; the launcher's
+// close handler sends to the installer's window, which that wait takes, so the launcher is gone
+// once the wait ends (not left behind after the helper's wait for it has given up).
+TEST_F(StartupAheadTest, TheWindowThreadTakesWhatTheClosingLauncherSendsItWhileItWaits) {
+    InstallerWindow installer;
+    ASSERT_NE(installer.Handle(), nullptr);
+    SendingLauncher launcher;
+    ASSERT_TRUE(launcher.Started());
+    ASSERT_NE(FindWindowW(nullptr, SendingLauncher::Title), nullptr);
+    StartupAhead::Start(0);
+    EXPECT_TRUE(StartupAhead::TakeClosedWindows());
+    EXPECT_EQ(InstallerWindow::received, 1);
+    EXPECT_EQ(FindWindowW(nullptr, SendingLauncher::Title), nullptr);
+    EXPECT_TRUE(StartupAhead::TakeCatalogue());
 }
