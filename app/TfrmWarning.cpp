@@ -254,6 +254,28 @@ void TfrmWarning::OkButtonClick(TObject* Sender) {
     }
 }
 
+int TfrmWarning::ShowModal() {
+    heldKeys_.Reset({VK_RETURN, VK_SPACE});
+    return TForm::ShowModal();
+}
+
+// The form sees every key first (KeyPreview): a held one goes no further.
+void TfrmWarning::KeyDown(unsigned short& Key, TShiftState Shift) {
+    if (heldKeys_.IgnoreDown(Key, KeyDownRepeats())) {
+        Key = 0;
+        return;
+    }
+    TForm::KeyDown(Key, Shift);
+}
+
+void TfrmWarning::KeyUp(unsigned short& Key, TShiftState Shift) {
+    if (heldKeys_.IgnoreUp(Key)) {
+        Key = 0;
+        return;
+    }
+    TForm::KeyUp(Key, Shift);
+}
+
 void TfrmWarning::FormKeyDown(TObject*, unsigned short& Key, TShiftState Shift) {
     if (Shift.Contains(ssAlt))
         return;

@@ -1,6 +1,7 @@
 // The restart prompt shown once at the end of an interactive run.
 #pragma once
 #include "app/DisplayScale.h"
+#include "app/HeldKeys.h"
 #include "platform/TForm.h"
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     bool BuiltWhole() const;
     // Enter presses OK wherever the focus is; Escape closes the prompt as Alt+F4 does.
     void FormKeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
+    // Enter and space held down when the prompt opens (from Install, say) press nothing, nor do
+    // their auto-repeats: the prompt takes them once they have come up and gone down again.
+    int ShowModal() override;
 
     // Lays the prompt out again at another DPI (the main window's, or its monitor's when it
     // moves): every skin for that scale, every position and font.
@@ -41,9 +45,12 @@ public:
 
 protected:
     void WndProc(TMessage& Message) override;
+    void KeyDown(unsigned short& Key, TShiftState Shift) override;
+    void KeyUp(unsigned short& Key, TShiftState Shift) override;
 
 private:
     bool built_ = false;
+    HeldKeys heldKeys_;
     DisplayScale scale_;
     void CreateBackground();
     void CreateButtons();

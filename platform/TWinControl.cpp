@@ -9,6 +9,8 @@
 #include <windowsx.h>
 
 namespace {
+// The key-down message being handled on this thread was an auto-repeat.
+thread_local bool keyDownRepeats = false;
 
 const wchar_t kWindowClass[] = L"TidepointWindow";
 // The control of a window of this class, in the class's own slot: read on every message
@@ -237,6 +239,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         unsigned short key = static_cast<unsigned short>(Message.WParam);
+        keyDownRepeats = (Message.LParam & (1 << 30)) != 0;
         const TShiftState shift = KeyboardShiftState();
         if (TWinControl* form = PreviewingForm())
             form->KeyDown(key, shift);
@@ -577,6 +580,10 @@ void TWinControl::Repaint() {
 void TWinControl::Update() {
     if (hwnd_)
         UpdateWindow(hwnd_);
+}
+
+bool TWinControl::KeyDownRepeats() {
+    return keyDownRepeats;
 }
 
 void TWinControl::KeyDown(unsigned short& Key, TShiftState Shift) {

@@ -475,3 +475,67 @@ TEST(KeyboardNames, NamesAreTranslated) {
 }
 
 } // namespace
+
+// A key held down when the prompt opens (Enter or space pressed Install and is still down, its
+// auto-repeats coming) presses nothing there, nor does its release; pressed again, it answers.
+TEST_F(KeyboardPrompt, AKeyHeldWhenItOpensPressesNothingUntilPressedAgain) {
+    const struct {
+        const char* what;
+        const wchar_t* key;
+        unsigned short vk;
+    } held[] = {{"Enter", L"Return", VK_RETURN}, {"space", L"space", VK_SPACE}};
+    for (const auto& h : held) {
+        SCOPED_TRACE(h.what);
+        delete prompt;
+        prompt = new TfrmWarning(Application);
+        restarts = 0;
+        // The window the key went down on, as Install on the main window.
+        TForm* before = new TForm(Application);
+        before->SetBounds(0, 0, 200, 100);
+        before->Show();
+        KeyUpCounter counter;
+        ASSERT_TRUE(Keys(before->Handle(), L"shift"));
+        wintest::pointer::Xdotool(std::wstring(L"keydown ") + h.key);
+        const bool seen = AppPumpUntil([&] { return GetKeyState(h.vk) < 0; }, 5000);
+        delete before;
+        ASSERT_TRUE(seen) << "the key is down before the prompt opens";
+        const HWND hwnd = prompt->Handle();
+        std::atomic<bool> finished{false};
+        std::atomic<bool> openAfterHeld{false};
+        std::atomic<int> restartsWhileHeld{-1};
+        std::thread driver([&] {
+            for (int i = 0; i < 500 && GetForegroundWindow() != hwnd; ++i)
+                Sleep(10);
+            SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            const int ups = keyUpsSeen;
+            // Auto-repeats as the system makes them (the test's X server makes none), then the
+            // release.
+            for (int i = 0; i < 3; ++i) {
+                INPUT repeat{};
+                repeat.type = INPUT_KEYBOARD;
+                repeat.ki.wVk = h.vk;
+                SendInput(1, &repeat, sizeof repeat);
+                Sleep(100);
+            }
+            wintest::pointer::Xdotool(std::wstring(L"keyup ") + h.key);
+            for (int i = 0; i < 500 && keyUpsSeen == ups && !finished; ++i)
+                Sleep(10);
+            openAfterHeld = !finished;
+            restartsWhileHeld = restarts;
+            // Pressed again: OK has the focus, so either key presses it.
+            wintest::pointer::Xdotool(std::wstring(L"key ") + h.key);
+            for (int i = 0; i < 300 && !finished; ++i)
+                Sleep(10);
+            if (!finished)
+                PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        });
+        const int result = prompt->ShowModal();
+        finished = true;
+        driver.join();
+        EXPECT_TRUE(openAfterHeld.load()) << "the held key and its repeats closed the prompt";
+        EXPECT_EQ(restartsWhileHeld.load(), 0);
+        EXPECT_EQ(result, mrOk);
+        EXPECT_EQ(restarts, 1);
+        EXPECT_FALSE(prompt->RestartLaterBox->Checked());
+    }
+}
