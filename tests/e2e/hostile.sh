@@ -2,7 +2,7 @@
 # Probes that end the process while the installer asks them (ExitProcess(0) in IsSupported or
 # while loading, abort, a C++ exception out of IsSupported): the silent course ends with 1603 and
 # its log's last line names the library and the step; the window course says so in a message,
-# then ends with 1603. Setup commands are logged as the description file has them, so a secret
+# then ends with 1603, and so it does for a probe that crashes. Setup commands are logged as the description file has them, so a secret
 # in an environment variable reaches the setup but not the log.
 source "$(dirname "$0")/lib.sh"
 own_display
@@ -25,26 +25,32 @@ for c in "exit IsSupported" "abort IsSupported" "throw IsSupported" "loadexit lo
 done
 
 # The window course: the message names the library; closing it ends the installer with 1603.
-kit=$(copy_kit "Hostile window")
-add_package "$kit" Hostile "BRUX Tidepoint Hostile" 1.0
-cp "$FIX/tp_probe_exit.dll" "$kit/Hostile/IsSupported.dll"
-exitcode_program
-codefile=$(mktemp)
-(cd "$kit" && timeout 240 wine 'C:\exitcode.exe' TidepointSetup.exe -log 'C:\hostile-window.log' </dev/null 2>/dev/null | tr -d '\r' >"$codefile") &
-runner=$!
-title="Install Tidepoint Software"
-check_true "window: a message is shown" wait_window "$title" 60
-text=$(poke text "$title")
-check_true "window: it says the installation cannot go on [$text]" \
-    grep -q -F 'The installation cannot go on: a library of the distribution ended the installer.' <<<"$text"
-check_true "window: it names the library" grep -q -F 'C:\Hostile window\\Hostile\IsSupported.dll' <<<"$text"
-check_true "window: the main window is not shown" test "$(poke text "$title" | grep -c -x 'Install')" = 0
-poke close "$title" >/dev/null
-check_true "window: the installer ends once the message is closed" wait_gone "$runner" 60
-check "window: exit code" "$(cat "$codefile")" 1603
-check "window: the last line names the library" "$(last_line "$(drive_c)/hostile-window.log")" \
-    'library call: the process or its thread ended inside IsSupported of C:\Hostile window\\Hostile\IsSupported.dll, which never returned: the installation cannot go on'
-rm -f "$codefile"
+# window_case PROBE LAST-LINE-REGEX: a probe that ends the process (exit) or crashes in it
+# (nullwrite); the log's last line is the library-call line or the crash line.
+window_case() {
+    local probe=$1 last=$2 kit codefile runner text title="Install Tidepoint Software"
+    kit=$(copy_kit "Hostile window $probe")
+    add_package "$kit" Hostile "BRUX Tidepoint Hostile" 1.0
+    cp "$FIX/tp_probe_$probe.dll" "$kit/Hostile/IsSupported.dll"
+    exitcode_program
+    codefile=$(mktemp)
+    (cd "$kit" && timeout 240 wine 'C:\exitcode.exe' TidepointSetup.exe -log "C:\\hostile-window-$probe.log" </dev/null 2>/dev/null | tr -d '\r' >"$codefile") &
+    runner=$!
+    check_true "window ($probe): a message is shown" wait_window "$title" 60
+    text=$(poke text "$title")
+    check_true "window ($probe): it says the installation cannot go on [$text]" \
+        grep -q -F 'The installation cannot go on: a library of the distribution ended the installer.' <<<"$text"
+    check_true "window ($probe): it names the library" grep -q -F "C:\\Hostile window $probe\\\\Hostile\\IsSupported.dll" <<<"$text"
+    check_true "window ($probe): the main window is not shown" test "$(grep -c -x 'Install' <<<"$text")" = 0
+    poke close "$title" >/dev/null
+    check_true "window ($probe): the installer ends once the message is closed" wait_gone "$runner" 60
+    check "window ($probe): exit code" "$(cat "$codefile")" 1603
+    text=$(last_line "$(drive_c)/hostile-window-$probe.log")
+    check_true "window ($probe): the last line names the library [$text]" grep -q -E "$last" <<<"$text"
+    rm -f "$codefile"
+}
+window_case exit '^library call: the process or its thread ended inside IsSupported of C:\\Hostile window exit\\\\Hostile\\IsSupported\.dll, which never returned'
+window_case nullwrite '^crash: exception 0xC0000005 at 0x[0-9A-F]{8} in C:\\Hostile window nullwrite\\Hostile\\IsSupported\.dll \+0x[0-9A-F]+$'
 
 # A secret in an environment variable of the setup's arguments reaches the setup, not the log.
 kit=$(copy_kit "Secret kit")
