@@ -142,8 +142,8 @@ function(tp_add_test_exe name)
     cmake_parse_arguments(A "NEEDS_KIT" "TIMEOUT"
                           "LIBS;PREFIXES;SOURCES;LOCKS;FREE_SUITES;SCREEN_TESTS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-    add_executable(${name} ${srcs} ${A_SOURCES})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+    add_executable(${name} ${srcs} ${A_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_compile_definitions(${name} PRIVATE TP_KIT_DIR_UNIX="${TP_KIT_DIR}"
                                                TP_SOURCE_DIR_UNIX="${PROJECT_SOURCE_DIR}")
