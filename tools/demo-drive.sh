@@ -13,8 +13,10 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 say() { printf 'demo: %s\n' "$*"; }
 
+dpi=$(demo_dpi)
 session_start demo
-say "own X server $DISPLAY; starting TidepointSetup.exe in $kit"
+prefix_dpi demo "$dpi"
+say "own X server $DISPLAY; starting TidepointSetup.exe in $kit at $dpi DPI"
 (cd "$kit" && exec "$here/wine-run" ./TidepointSetup.exe) >"$out/installer.log" 2>&1 &
 app=$!
 
@@ -22,6 +24,8 @@ shot() { import -window root "$out/$1.png"; say "screenshot $out/$1.png ($2)"; }
 size_of() { identify -format '%w %h\n' "$1" 2>/dev/null || echo "0 0"; }
 # Clicks at a point of a window given in that window's client coordinates.
 click_at() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.3 click 1; }
+# A position or size of the 96 DPI design at the demo's scale, rounded as the installer does.
+scaled() { echo $(( ($1 * dpi + 48) / 96 )); }
 find_window() { # title, seconds
     local i
     for i in $(seq $(( $2 * 5 ))); do
@@ -43,7 +47,7 @@ sleep 1
 shot 1-window "the main window before Install"
 read -r bw bh < <(size_of "$kit/Resource/Button/button_n.png")
 say "pressing Install"
-click_at "$main" $((462 + bw / 2)) $((334 + bh / 2))
+click_at "$main" $(scaled $((462 + bw / 2))) $(scaled $((334 + bh / 2)))
 sleep 1.5
 shot 2-running "during the run"
 prompt=$(find_window "Warning" 120) || { say "no restart prompt appeared"; }

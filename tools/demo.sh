@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs TidepointSetup.exe on the demo kit in a Wine prefix of its own (<build>/wine/demo, 64-bit).
+# TIDEPOINT_DPI=144 (120, 192, ...) shows the window at that display scale (default 96, 100 %).
 #   demo.sh BUILD          interactive: on your display if there is one, otherwise on an own Xvfb,
 #                          driven with real pointer input, with screenshots saved in BUILD/demo/
 #   demo.sh BUILD -s       the silent course: no window; prints what was installed and the exit code
@@ -16,6 +17,7 @@ out=$BUILD/demo
 mkdir -p "$out"
 silent=""
 [ "${1:-}" = -s ] && silent=-s
+dpi=$(demo_dpi)
 
 say() { printf 'demo: %s\n' "$*"; }
 wine_run() { "$here/wine-run" "$@"; }
@@ -66,8 +68,9 @@ if [ -n "$silent" ]; then
 fi
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    say "starting TidepointSetup.exe on display $DISPLAY (prefix $TP_WINE_ROOT/demo)"
+    say "starting TidepointSetup.exe on display $DISPLAY (prefix $TP_WINE_ROOT/demo) at $dpi DPI"
     TP_KEEP_DISPLAY=1 session_start demo
+    prefix_dpi demo "$dpi"
     rc=0
     (cd "$kit" && wine_run ./TidepointSetup.exe) || rc=$?
     say "TidepointSetup.exe ended with exit code $rc"

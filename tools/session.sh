@@ -51,6 +51,26 @@ session_start() {
     for k in "${warm[@]}"; do wait "$k" || true; done
 }
 
+# prefix_dpi KIND DPI: the display scale a prefix's programs start with (LogPixels; 96 = 100 %).
+# Each Wine process reads it when it starts.
+prefix_dpi() {
+    local here
+    here=$(dirname "${BASH_SOURCE[0]}")
+    TP_WINE_PREFIX=$1 "$here/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+        /t REG_DWORD /d "$2" /f </dev/null >/dev/null 2>&1
+}
+
+# demo_dpi: TIDEPOINT_DPI (default 96) when it is a DPI from 96 to 480; otherwise says so and
+# ends the script.
+demo_dpi() {
+    local dpi=${TIDEPOINT_DPI:-96}
+    if ! [[ "$dpi" =~ ^[0-9]+$ ]] || [ "$dpi" -lt 96 ] || [ "$dpi" -gt 480 ]; then
+        echo "TIDEPOINT_DPI must be a DPI from 96 to 480 (144 is 150 %), not \"$dpi\"" >&2
+        exit 2
+    fi
+    echo "$dpi"
+}
+
 session_stop() {
     local k p
     trap - EXIT INT TERM
