@@ -132,6 +132,41 @@ TEST_F(DisplayScaleWindow, MainWindowLaysItselfOutAgainAtEachScale) {
     }
 }
 
+// Opened on a display at any scale (the bench runs this in prefixes switched to 120, 144 and
+// 192 DPI too), the window takes that scale; its texts are whole and inside their rows.
+TEST_F(DisplayScaleWindow, OpensAtTheScaleOfItsDisplay) {
+    Catalogue catalogue(kThreeRows);
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    Layout* l = w.layout;
+    const DisplayScale s(DisplayScale::SystemDpi());
+    EXPECT_EQ(l->Scale(), s);
+    ExpectScaledPlaces(MainDesign(l, 3), s);
+    const SIZE bg = SkinSize(L"Resource\\Background\\background.png");
+    EXPECT_EQ(w.form->ClientWidth(), s.Scaled(bg.cx));
+    EXPECT_EQ(l->NameLabels[0]->Font()->Height(), s.Scaled(-12));
+    const WindowPixels px(w.Handle());
+    for (int i = 0; i < 3; ++i) {
+        const int top = s.Scaled(57 + 22 * i), bottom = s.Scaled(57 + 22 * (i + 1));
+        for (TControl* label : {l->NameLabels[i], l->VersionLabels[i], l->StatusLabels[i]}) {
+            SCOPED_TRACE(testing::PrintToString(label->Caption()));
+            ExpectWholeText(px, label);
+            // Around the label, short of the texts of the rows above and below.
+            const RECT b = BoundsOf(label);
+            const RECT around{b.left - 8, b.top - s.Scaled(6), b.right + 40,
+                              b.bottom + s.Scaled(3)};
+            const std::vector<POINT> ink = px.Where(label->Font()->Color(), around);
+            ASSERT_FALSE(ink.empty());
+            const RECT drawn = wintest::Bounds(ink);
+            EXPECT_GE(drawn.top, top);
+            EXPECT_LE(drawn.bottom, bottom);
+            EXPECT_GE(b.top, top);
+            EXPECT_LE(b.bottom, bottom);
+        }
+    }
+    ExpectWholeText(px, l->TitleLabel);
+}
+
 // The outline is the background as drawn at that scale; the window went to the suggested place.
 TEST_F(DisplayScaleWindow, OutlineAndPlaceFollowTheScale) {
     Catalogue catalogue(kThreeRows);
