@@ -1,6 +1,7 @@
 #include "app/DisplayScale.h"
 
 #include "platform/Handles.h"
+#include "platform/TControl.h"
 #include "platform/SystemLibrary.h"
 
 namespace {
@@ -35,6 +36,11 @@ int DisplayScale::SystemDpi() {
     WindowDC screen(nullptr);
     const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? dpi : DESIGNED_DPI;
+}
+
+void DisplayScale::Place(TControl* control, int left, int top) const {
+    if (control)
+        control->SetBounds(Scaled(left), Scaled(top), control->Width(), control->Height());
 }
 
 DisplayScale DisplayScale::OfWindow(HWND window) {

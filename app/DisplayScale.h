@@ -2,6 +2,13 @@
 #pragma once
 #include <windows.h>
 
+class TControl;
+
+// A position of the 96 DPI design.
+struct DesignedPoint {
+    int left, top;
+};
+
 class DisplayScale {
 public:
     static constexpr int DESIGNED_DPI = 96;
@@ -16,6 +23,9 @@ public:
     int Dpi() const { return dpi_; }
     // A designed size or position in pixels at this scale, rounded to the nearest pixel.
     int Scaled(int px) const { return MulDiv(px, dpi_, DESIGNED_DPI); }
+    // Puts a control at a designed position, scaled; its size stays.
+    void Place(TControl* control, int left, int top) const;
+    void Place(TControl* control, DesignedPoint at) const { Place(control, at.left, at.top); }
     bool operator==(const DisplayScale& o) const { return dpi_ == o.dpi_; }
     bool operator!=(const DisplayScale& o) const { return dpi_ != o.dpi_; }
 

@@ -40,15 +40,12 @@ constexpr TColor PERCENT_COLOR = 0x02B559;
 constexpr int ROW_TOP = 57;
 constexpr int ROW_STEP = 22;
 constexpr int COLUMN_LEFTS[3] = {26, 256, 486};
+constexpr DesignedPoint TITLE_AT{90, 8};
 // Below the package list, which holds the catalogue's ten rows: the progress display and the
 // Install button.
-struct Spot {
-    int left, top;
-};
-constexpr Spot FRAME_AT{15, 301};
-constexpr Spot FILL_AT{24, 312};
-constexpr Spot PERCENT_AT{550, 306};
-constexpr Spot TITLE_AT{90, 8};
+constexpr DesignedPoint FRAME_AT{15, 301};
+constexpr DesignedPoint FILL_AT{24, 312};
+constexpr DesignedPoint PERCENT_AT{550, 306};
 constexpr int INSTALL_TOP = 334;
 // The fill is inset this much at each end of the frame.
 constexpr int FILL_INSET = FILL_AT.left - FRAME_AT.left;
@@ -145,11 +142,6 @@ int Layout::Scaled(int px) const {
     return scale_.Scaled(px);
 }
 
-void Layout::Place(TControl* control, int left, int top) const {
-    if (control)
-        control->SetBounds(Scaled(left), Scaled(top), control->Width(), control->Height());
-}
-
 void Layout::LoadPicture(GsImage* image, const wchar_t* folder, const wchar_t* file) const {
     if (image && file)
         LoadSkin(ExecutableFolder() + folder + file, image->Picture()->Bitmap(), scale_.Dpi());
@@ -183,7 +175,7 @@ void Layout::PlaceBackground() {
         form->SetClientSize(Background->Width(), Background->Height());
         ApplyWindowRegion(form, Background->Picture()->Bitmap());
     }
-    Place(ProgressFrame, FRAME_AT.left, FRAME_AT.top);
+    scale_.Place(ProgressFrame, FRAME_AT);
 }
 
 void Layout::CreateButtons() {
@@ -217,7 +209,7 @@ void Layout::CreateProgressBar() {
     ProgressMiddle = CreatePicture(PROGRESS_FOLDER, PIECE_FILES[1]);
     ProgressRight = CreatePicture(PROGRESS_FOLDER, PIECE_FILES[2]);
     ProgressFill = CreatePicture(nullptr, nullptr);
-    Place(ProgressFill, FILL_AT.left, FILL_AT.top);
+    scale_.Place(ProgressFill, FILL_AT);
 }
 
 void Layout::CreatePercentLabel() {
@@ -229,7 +221,7 @@ void Layout::CreatePercentLabel() {
 
 void Layout::PlacePercentLabel() {
     PercentLabel->Font()->SetHeight(Scaled(ROW_FONT_HEIGHT));
-    Place(PercentLabel, PERCENT_AT.left, PERCENT_AT.top);
+    scale_.Place(PercentLabel, PERCENT_AT);
 }
 
 void Layout::CreatePackageList() {
@@ -262,7 +254,7 @@ void Layout::CreatePackageList() {
 void Layout::PlacePackageList() {
     if (TitleLabel) {
         TitleLabel->Font()->SetHeight(Scaled(TITLE_FONT_HEIGHT));
-        Place(TitleLabel, TITLE_AT.left, TITLE_AT.top);
+        scale_.Place(TitleLabel, TITLE_AT);
     }
     for (int i = 0; i < MAX_ROWS; ++i) {
         TLabel* const row[3] = {NameLabels[i], VersionLabels[i], StatusLabels[i]};
@@ -270,7 +262,7 @@ void Layout::PlacePackageList() {
             if (!row[c])
                 continue;
             row[c]->Font()->SetHeight(Scaled(ROW_FONT_HEIGHT));
-            Place(row[c], COLUMN_LEFTS[c], ROW_TOP + ROW_STEP * i);
+            scale_.Place(row[c], COLUMN_LEFTS[c], ROW_TOP + ROW_STEP * i);
         }
     }
 }
@@ -293,12 +285,12 @@ void Layout::ChangeScale(int dpi) {
             button, stem + FACE_SUFFIXES[0], stem + FACE_SUFFIXES[1], stem + FACE_SUFFIXES[2],
             stem + FACE_SUFFIXES[3], scale_);
         CommonFuncHelper::ScaleCaption(button->TextEffect(), scale_);
-        Place(button, s.left, s.top);
+        scale_.Place(button, s.left, s.top);
     }
     GsImage* const pieces[3] = {ProgressLeft, ProgressMiddle, ProgressRight};
     for (int i = 0; i < 3; ++i)
         LoadPicture(pieces[i], PROGRESS_FOLDER, PIECE_FILES[i]);
-    Place(ProgressFill, FILL_AT.left, FILL_AT.top);
+    scale_.Place(ProgressFill, FILL_AT);
     if (PercentLabel)
         PlacePercentLabel();
     PlacePackageList();

@@ -84,8 +84,6 @@ private:
     Layout& operator=(const Layout&) = delete;
 
     int Scaled(int px) const;
-    // Puts a control at a designed position, scaled; its size stays.
-    void Place(TControl* control, int left, int top) const;
     void LoadPicture(GsImage* image, const wchar_t* folder, const wchar_t* file) const;
     GsImage* CreatePicture(const wchar_t* folder, const wchar_t* file);
     void PlaceBackground();

@@ -30,13 +30,10 @@ namespace {
 constexpr TColor TEXT_COLOR = 0x444444;
 // At 96 DPI: places of the controls and the texts' character height (9 points).
 constexpr int TEXT_FONT_HEIGHT = -12;
-struct Spot {
-    int left, top;
-};
-constexpr Spot OK_AT{237, 152};
-constexpr Spot BOX_AT{26, 105};
-constexpr Spot MESSAGE_AT{26, 39};
-constexpr Spot LATER_AT{56, 108};
+constexpr DesignedPoint OK_AT{237, 152};
+constexpr DesignedPoint BOX_AT{26, 105};
+constexpr DesignedPoint MESSAGE_AT{26, 39};
+constexpr DesignedPoint LATER_AT{56, 108};
 const wchar_t* const SUCCESS_TEXT = L"Install Sucessful! Computer will be restart now.";
 const wchar_t* const ERRORS_TEXT = L"Installation finished with errors.";
 const wchar_t* const BACKGROUND_FILE = L"Resource\\Dialog\\Background\\background.png";
@@ -119,12 +116,6 @@ void TfrmWarning::PlaceBackground() {
     }
 }
 
-void TfrmWarning::Place(TControl* control, int left, int top) const {
-    if (control)
-        control->SetBounds(scale_.Scaled(left), scale_.Scaled(top), control->Width(),
-                           control->Height());
-}
-
 void TfrmWarning::BoxFiles(std::wstring (&files)[8]) {
     const std::wstring base = ExecutableFolder() + BUTTON_FOLDER;
     for (int i = 0; i < 8; ++i)
@@ -176,8 +167,8 @@ void TfrmWarning::CreateLabels() {
 void TfrmWarning::PlaceLabels() {
     for (TLabel* label : {MessageLabel, RestartLaterLabel})
         label->Font()->SetHeight(scale_.Scaled(TEXT_FONT_HEIGHT));
-    Place(MessageLabel, MESSAGE_AT.left, MESSAGE_AT.top);
-    Place(RestartLaterLabel, LATER_AT.left, LATER_AT.top);
+    scale_.Place(MessageLabel, MESSAGE_AT);
+    scale_.Place(RestartLaterLabel, LATER_AT);
 }
 
 void TfrmWarning::ChangeScale(int dpi) {
@@ -191,13 +182,13 @@ void TfrmWarning::ChangeScale(int dpi) {
     CommonFuncHelper::Instance()->LoadButtonFaces(OkButton, base + OK_FILES[0], base + OK_FILES[1],
                                                   base + OK_FILES[2], base + OK_FILES[3], scale_);
     CommonFuncHelper::ScaleCaption(OkButton->TextEffect(), scale_);
-    Place(OkButton, OK_AT.left, OK_AT.top);
+    scale_.Place(OkButton, OK_AT);
     std::wstring files[8];
     BoxFiles(files);
     CommonFuncHelper::Instance()->LoadCheckBoxFaces(RestartLaterBox, files, scale_);
     CommonFuncHelper::ScaleCaption(RestartLaterBox->TextEffect()->Unchecked(), scale_);
     CommonFuncHelper::ScaleCaption(RestartLaterBox->TextEffect()->Checked(), scale_);
-    Place(RestartLaterBox, BOX_AT.left, BOX_AT.top);
+    scale_.Place(RestartLaterBox, BOX_AT);
     PlaceLabels();
 }
 

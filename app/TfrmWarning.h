@@ -57,7 +57,6 @@ private:
     void CreateLabels();
     void PlaceBackground();
     void PlaceLabels();
-    void Place(TControl* control, int left, int top) const;
     static void BoxFiles(std::wstring (&files)[8]);
 };
 
