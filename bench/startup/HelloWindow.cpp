@@ -1,5 +1,6 @@
 // The reference for the start-up benchmark: a plain Win32 window of the installer's size,
-// titled and centred like it, painted in one colour. It ends by itself after a minute.
+// titled and centred like it, painted in one colour. It ends by itself after a minute. Aware of
+// the display scale, it takes the installer's size at that scale.
 #include <windows.h>
 
 namespace {
@@ -36,7 +37,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     wc.lpszClassName = L"HelloTidepointReference";
     RegisterClassW(&wc);
-    const int w = 620, h = 374;
+    SetProcessDPIAware();
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const int w = MulDiv(620, dpi, 96), h = MulDiv(374, dpi, 96);
     const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
     HWND hwnd = CreateWindowExW(0, wc.lpszClassName, kTitle, WS_POPUP | WS_SYSMENU, x, y, w, h,
