@@ -231,15 +231,37 @@ TEST_F(DisplayScaleWindow, BackAtTheDesignedScaleEveryPixelIsAsBefore) {
     ASSERT_TRUE(w.Show());
     if (w.layout->Scale().Dpi() != 96)
         GTEST_SKIP() << "the display is not at 96 DPI";
+    // The pointer away from the window, which moves: no control may come to lie under it. Install
+    // shows its focused face once the window is active: on a busy machine that comes late.
+    ASSERT_TRUE(wintest::pointer::MoveTo(w.Handle(), -40, -40));
+    ASSERT_TRUE(
+        wintest::PumpUntil([&] { return GetFocus() == w.layout->InstallButton->Handle(); }, 5000));
+    ASSERT_TRUE(Settle(w.Handle()));
+    RECT place;
+    GetWindowRect(w.Handle(), &place);
     const WindowPixels first(w.Handle());
     SendDpiChanged(w.Handle(), 192);
     ASSERT_TRUE(Settle(w.Handle()));
     EXPECT_FALSE(WindowPixels(w.Handle()) == first);
     SendDpiChanged(w.Handle(), 96);
+    SetWindowPos(w.Handle(), nullptr, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(Settle(w.Handle()));
     InvalidateRect(w.Handle(), nullptr, TRUE);
     ASSERT_TRUE(Settle(w.Handle()));
-    EXPECT_TRUE(WindowPixels(w.Handle()) == first);
+    const WindowPixels again(w.Handle());
+    ASSERT_EQ(again.Width(), first.Width());
+    ASSERT_EQ(again.Height(), first.Height());
+    std::vector<POINT> differ;
+    for (int y = 0; y < first.Height(); ++y)
+        for (int x = 0; x < first.Width(); ++x)
+            if (again.At(x, y) != first.At(x, y))
+                differ.push_back(POINT{x, y});
+    if (!differ.empty()) {
+        const RECT r = wintest::Bounds(differ);
+        ADD_FAILURE() << differ.size() << " pixels differ, within (" << r.left << "," << r.top
+                      << ")-(" << r.right << "," << r.bottom << ")";
+    }
 }
 
 // The prompt is built at its owner's scale, and follows a later change.
