@@ -1,5 +1,6 @@
 #include "controls/GsButton.h"
 #include "controls/GsButtonOuterGlowTextEffect.h"
+#include "controls/GsFocusFrame.h"
 #include "controls/GsTextRadiationEffect.h"
 #include "platform/TBitmap.h"
 #include "platform/TFont.h"
@@ -28,6 +29,20 @@ TBitmap* GsButton::StatePicture(int FaceState, int& UsedIndex) {
 
 GsOuterGlowTextEffectPainter* GsButton::GetTextPainter(int StateIndex) {
     return FTextEffect->GetStatePainter(0, StateIndex);
+}
+
+void GsButton::PaintFace() {
+    GsCustomButton::PaintFace();
+    if (!FocusUnseenInFace())
+        return;
+    // The face is the shown picture as far as it covers the button.
+    int used = 0;
+    const TBitmap* shown = StatePicture(FFaceState, used);
+    const int right = shown->Width() < Width() ? shown->Width() : Width();
+    const int bottom = shown->Height() < Height() ? shown->Height() : Height();
+    const RECT inside{FocusInset, FocusInset, right - FocusInset, bottom - FocusInset};
+    if (inside.right > inside.left && inside.bottom > inside.top)
+        GsFocusFrame::Draw(Canvas()->Handle(), inside);
 }
 
 void GsButton::KeyDown(unsigned short& Key, TShiftState Shift) {

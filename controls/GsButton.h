@@ -11,6 +11,9 @@ public:
     explicit GsButton(TComponent* AOwner);
     ~GsButton() override;
 
+    // How far inside the face the focus frame lies.
+    static constexpr int FocusInset = 3;
+
     // Passed to the parent form on a click (also when 0).
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int Value) { FModalResult = Value; }
@@ -25,6 +28,8 @@ protected:
     TBitmap* NaturalPicture() override;
     TBitmap* StatePicture(int FaceState, int& UsedIndex) override;
     GsOuterGlowTextEffectPainter* GetTextPainter(int StateIndex) override;
+    // The face, then a dotted focus frame inside it when the face shows no focus of its own.
+    void PaintFace() override;
     // Space and Enter press the focused button as a click does, once per key press.
     void KeyDown(unsigned short& Key, TShiftState Shift) override;
 

@@ -99,11 +99,8 @@ void GsCheckBox::DoExit() {
 }
 
 void GsCheckBox::UpdateFocusCue() {
-    // A focused face the skin lacks falls back to another face's picture, which shows no focus.
-    const int shown = FLastPaintedIndex % GsButtonAppearance::StateCount;
-    const bool focusedFace = FFaceState == fsFocused || FFaceState == fsActive;
-    const bool needed = Focused() && focusedFace && shown != FFaceState && Parent() && Visible() &&
-                        !ComponentState().Contains(csDestroying);
+    const bool needed =
+        FocusUnseenInFace() && Parent() && Visible() && !ComponentState().Contains(csDestroying);
     GsFocusFrame* frame = FocusCue();
     if (!needed) {
         if (frame)

@@ -137,6 +137,12 @@ void GsCustomButton::PaintFace() {
     RenderFace(&face, used % GsButtonAppearance::StateCount);
 }
 
+bool GsCustomButton::FocusUnseenInFace() const {
+    const int shown = FLastPaintedIndex % GsButtonAppearance::StateCount;
+    const bool focusedFace = FFaceState == fsFocused || FFaceState == fsActive;
+    return Focused() && focusedFace && shown != FFaceState;
+}
+
 void GsCustomButton::Paint() {
     PaintFace();
 }

@@ -48,6 +48,9 @@ protected:
     virtual void UpdateFaceState();
     // The face state's picture composed over the background, with the caption.
     virtual void PaintFace();
+    // Whether the control has the focus in a face its skin has no picture of its own for: the
+    // face fell back to another face's picture, which shows no focus.
+    bool FocusUnseenInFace() const;
     void Paint() override;
     virtual void DrawCaption(TBitmap* Bitmap, int StateIndex);
     virtual GsOuterGlowTextEffectPainter* GetTextPainter(int StateIndex) = 0;

@@ -14,10 +14,13 @@ void GsFocusFrame::Surround(const TRect& Around, bool Show) {
         SetVisible(Show);
 }
 
+void GsFocusFrame::Draw(HDC Dc, const RECT& R) {
+    SetTextColor(Dc, RGB(0, 0, 0));
+    SetBkColor(Dc, RGB(255, 255, 255));
+    DrawFocusRect(Dc, &R);
+}
+
 void GsFocusFrame::Paint() {
-    const RECT r{0, 0, Width(), Height()};
     // The dotted pattern is drawn over what the parent painted beneath; the inside is left.
-    SetTextColor(Canvas()->Handle(), RGB(0, 0, 0));
-    SetBkColor(Canvas()->Handle(), RGB(255, 255, 255));
-    DrawFocusRect(Canvas()->Handle(), &r);
+    Draw(Canvas()->Handle(), RECT{0, 0, Width(), Height()});
 }

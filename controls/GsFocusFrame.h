@@ -11,6 +11,9 @@ public:
     // How far the frame lies outside what it surrounds.
     static constexpr int Margin = 2;
 
+    // The dotted rectangle along the inside of R, black and white over what lies beneath.
+    static void Draw(HDC Dc, const RECT& R);
+
     // Shows the frame round Around (the parent's coordinates), or hides it when Show is false.
     void Surround(const TRect& Around, bool Show);
 

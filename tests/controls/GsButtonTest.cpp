@@ -2,6 +2,7 @@
 // composition over the background, layout, sizing and clicks.
 #include "controls/GsButton.h"
 #include "controls/GsButtonOuterGlowTextEffect.h"
+#include "controls/GsFocusFrame.h"
 #include "controls/GsTextMargins.h"
 #include "controls/GsTextRadiationEffect.h"
 #include "ControlFixture.h"
@@ -26,6 +27,29 @@ std::set<std::pair<int, int>> PointSet(const std::vector<POINT>& pts, int dx = 0
     for (POINT p : pts)
         s.insert({p.x + dx, p.y + dy});
     return s;
+}
+
+// The pixels of a shot against a face of one colour (and its caption's): those on the line of
+// the focus frame inside Face, how many of them differ, and how many off it differ.
+struct FrameCount {
+    int line = 0, lineChanged = 0, offChanged = 0;
+};
+FrameCount CountFrame(const wintest::Capture& shot, RECT Face, COLORREF face, COLORREF text) {
+    const int in = GsButton::FocusInset;
+    const RECT ring{Face.left + in, Face.top + in, Face.right - in, Face.bottom - in};
+    FrameCount n;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+            const bool inside =
+                x >= ring.left && x < ring.right && y >= ring.top && y < ring.bottom;
+            const bool onLine = inside && (x == ring.left || x == ring.right - 1 || y == ring.top ||
+                                           y == ring.bottom - 1);
+            const bool changed = shot.At(x, y) != face && shot.At(x, y) != text;
+            n.line += onLine ? 1 : 0;
+            n.lineChanged += onLine && changed ? 1 : 0;
+            n.offChanged += !onLine && changed ? 1 : 0;
+        }
+    return n;
 }
 
 class Button : public ControlWindow {
@@ -179,7 +203,11 @@ TEST_F(Button, LookupFallBacksChoosePictureAndCaptionEffect) {
         wintest::Capture shot(hwnd);
         EXPECT_EQ(shot.At(2, 2), kStateColor[c.used]) << "state " << c.state;
         EXPECT_FALSE(shot.Where(c.text).empty()) << "state " << c.state;
-        EXPECT_EQ(shot.CountOther(kStateColor[c.used], c.text), 0) << "state " << c.state;
+        // A focused face shown by another face's picture adds the dotted focus frame.
+        const bool framed = c.state == fsFocused || c.state == fsActive;
+        const FrameCount n = CountFrame(shot, RECT{0, 0, 120, 40}, kStateColor[c.used], c.text);
+        EXPECT_EQ(n.offChanged, 0) << "state " << c.state;
+        EXPECT_EQ(n.lineChanged > 0, framed) << "state " << c.state;
         Undrive();
     }
 }
@@ -557,4 +585,64 @@ TEST_F(Button, EmptyCaptionAsksForNoTextEffect) {
     // Hovered did not exist yet if the paint never asked for it: it copies Raised now.
     button->TextEffect()->Raised()->SetOpacity(160);
     EXPECT_EQ(button->TextEffect()->Hovered()->Opacity(), 160);
+}
+
+// A focused face the skin has a picture of its own for shows just that picture; one it lacks
+// (the face falls back to another face's picture, which shows no focus) adds a dotted frame
+// inside the face, gone again with the focus.
+TEST_F(Button, FocusShowsItsOwnPictureOrADottedFrameInsideTheFace) {
+    const unsigned noFocused =
+        (1 << fsRaised) | (1 << fsSunken) | (1 << fsHovered) | (1 << fsDisabled);
+    struct Case {
+        const char* what;
+        unsigned pictures; // the faces the skin has, one bit each
+        int state;
+        bool framed;
+        int faceWidth = 120, faceHeight = 40; // of the non-Raised pictures
+    };
+    const Case cases[] = {
+        {"no focused pictures, focused", noFocused, fsFocused, true},
+        {"no focused pictures, focused and hovered", noFocused, fsActive, true},
+        {"no focused pictures, hovered without focus", noFocused, fsHovered, false},
+        {"no focused pictures, pressed without focus", noFocused, fsSunken, false},
+        {"a focused picture, focused", noFocused | (1 << fsFocused), fsFocused, false},
+        {"a focused picture but none for focused and hovered", noFocused | (1 << fsFocused),
+         fsActive, true},
+        {"both, focused and hovered", 0x3F, fsActive, false},
+        {"both, focused", 0x3F, fsFocused, false},
+        {"a hovered picture smaller than the button, focused", noFocused, fsFocused, true, 60, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (TBitmap* b : {button->Appearance()->Focused(), button->Appearance()->Active()})
+            b->SetSize(0, 0);
+        LoadStates(c.pictures & (1 << fsRaised));
+        LoadStates(c.pictures & ~(1u << fsRaised), c.faceWidth, c.faceHeight);
+        ASSERT_EQ(button->Width(), 120);
+        Drive(c.state);
+        UpdateWindow(hwnd);
+        ASSERT_EQ(button->FaceState(), c.state);
+        const COLORREF face = kStateColor[button->LastPaintedIndex()];
+        const wintest::Capture shot(hwnd);
+        const FrameCount n = CountFrame(shot, RECT{0, 0, c.faceWidth, c.faceHeight}, face, face);
+        if (c.framed) {
+            // Dotted: every other pixel of the line.
+            EXPECT_GE(n.lineChanged, n.line / 2 - 4) << "of " << n.line;
+            EXPECT_EQ(shot.At(GsButton::FocusInset - 1, GsButton::FocusInset - 1), face);
+        } else {
+            EXPECT_EQ(n.lineChanged, 0);
+        }
+        if (c.faceWidth == 120)
+            EXPECT_EQ(n.offChanged, 0);
+        else
+            EXPECT_EQ(shot.At(c.faceWidth - 1, c.faceHeight - 1), face);
+
+        // The form keeps the focus itself (otherwise its active control takes it back).
+        form->SetActiveControl(nullptr);
+        Undrive();
+        ASSERT_FALSE(button->Focused());
+        EXPECT_EQ(wintest::Capture(hwnd).CountOther(kStateColor[fsRaised], kStateColor[fsRaised]),
+                  0)
+            << "the frame goes with the focus";
+    }
 }
