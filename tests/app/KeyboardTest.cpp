@@ -134,6 +134,27 @@ size_t Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
     return n;
 }
 
+// A face (Face's pixels) that is the hovered one with the dotted focus frame inside the button:
+// the frame's line differs at every other pixel or so, nothing else differs.
+bool HoveredWithFocusFrame(const std::vector<COLORREF>& face, const std::vector<COLORREF>& hover,
+                           const TControl* b) {
+    const int in = GsButton::FocusInset, w = b->Width(), h = b->Height();
+    if (face.size() != hover.size() || face.size() != static_cast<size_t>(w) * h)
+        return false;
+    int line = 0, lineChanged = 0, offChanged = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inside = x >= in && x < w - in && y >= in && y < h - in;
+            const bool onLine =
+                inside && (x == in || x == w - in - 1 || y == in || y == h - in - 1);
+            const bool changed = face[y * w + x] != hover[y * w + x];
+            line += onLine ? 1 : 0;
+            lineChanged += onLine && changed ? 1 : 0;
+            offChanged += !onLine && changed ? 1 : 0;
+        }
+    return offChanged == 0 && line > 0 && lineChanged >= line / 2 - 4;
+}
+
 // Which of the buttons has the keyboard focus: its index, -1 for none of them.
 int FocusedOf(std::initializer_list<TWinControl*> controls) {
     int i = 0;
@@ -153,7 +174,8 @@ struct ClickLog : TObject {
 class Keyboard : public EnglishWindowTest {};
 
 // Install, Hide and Close in this order, both ways round; the one with the focus shows its
-// Focused face, which the kit's skins draw with the hover picture, and only that one.
+// Focused face, which the kit's skins draw with the hover picture and a dotted focus frame
+// inside it, and only that one.
 TEST_F(Keyboard, TabGoesRoundInstallHideCloseAndTheFocusedButtonShowsItsFocusedFace) {
     Catalogue catalogue(kThreeRows);
     MainWindow w;
@@ -170,21 +192,25 @@ TEST_F(Keyboard, TabGoesRoundInstallHideCloseAndTheFocusedButtonShowsItsFocusedF
     EXPECT_EQ(l->InstallButton->FaceState(), fsFocused);
     EXPECT_EQ(l->InstallButton->LastPaintedIndex(), fsHovered) << "Focused falls back to Hovered";
 
-    // The faces to compare with: each button under the pointer (Hovered, or Active for the
-    // focused one: the same picture), and Hide and Close as they are now (Raised).
+    // The faces to compare with: each button under the pointer without the focus (Hovered),
+    // and each as it is without the focus and the pointer (Raised).
     std::map<GsButton*, std::vector<COLORREF>> hovered, raised;
-    for (GsButton* b : buttons) {
+    auto hover = [&](GsButton* b) {
         ASSERT_TRUE(wintest::pointer::MoveTo(hwnd, b->Left() + b->Width() / 2, b->Top() + 8));
         wintest::PumpFor(150);
         hovered[b] = Face(hwnd, b);
-    }
-    ASSERT_TRUE(wintest::pointer::MoveTo(hwnd, rest.x, rest.y));
-    wintest::PumpFor(150);
+        ASSERT_TRUE(wintest::pointer::MoveTo(hwnd, rest.x, rest.y));
+        wintest::PumpFor(150);
+    };
+    hover(l->HideButton);
+    hover(l->CloseButton);
     raised[l->HideButton] = Face(hwnd, l->HideButton);
     raised[l->CloseButton] = Face(hwnd, l->CloseButton);
-    EXPECT_EQ(Face(hwnd, l->InstallButton), hovered[l->InstallButton]);
+    const std::vector<COLORREF> installFocused = Face(hwnd, l->InstallButton);
     ASSERT_TRUE(Keys(hwnd, L"Tab"));
     raised[l->InstallButton] = Face(hwnd, l->InstallButton);
+    hover(l->InstallButton);
+    EXPECT_TRUE(HoveredWithFocusFrame(installFocused, hovered[l->InstallButton], l->InstallButton));
     for (GsButton* b : buttons)
         ASSERT_NE(raised[b], hovered[b]) << "the skins show a focus";
 
@@ -206,7 +232,10 @@ TEST_F(Keyboard, TabGoesRoundInstallHideCloseAndTheFocusedButtonShowsItsFocusedF
             GsButton* b = buttons[i];
             const bool focused = i == s.focused;
             EXPECT_EQ(b->FaceState(), focused ? fsFocused : fsRaised) << i;
-            EXPECT_TRUE(Face(hwnd, b) == (focused ? hovered[b] : raised[b])) << "face of " << i;
+            if (focused)
+                EXPECT_TRUE(HoveredWithFocusFrame(Face(hwnd, b), hovered[b], b)) << "face of " << i;
+            else
+                EXPECT_TRUE(Face(hwnd, b) == raised[b]) << "face of " << i;
         }
     }
 }
