@@ -1,5 +1,7 @@
 # Sourced by ./dev and the demo: one Xvfb and one warm wineserver per prefix for a run.
-# Everything started here is ended by PID in session_stop, also on error or interrupt.
+# Everything started here is ended by PID in session_stop, also on error or interrupt, and so
+# are the throwaway prefixes made during the session (listed in TP_SESSION_FRESH), but no other
+# session's: a demo or benchmark beside a test run in the same build tree leaves its tests alone.
 TP_SESSION_PIDS=()
 TP_SESSION_PREFIXES=()
 TP_SESSION_TMP=""
@@ -8,6 +10,9 @@ session_start() {
     local here
     here=$(dirname "${BASH_SOURCE[0]}")
     TP_SESSION_TMP=$(mktemp -d /tmp/tidepoint-session.XXXXXX)
+    # tools/fresh-prefix.sh adds each prefix it makes, for programs started below this one.
+    export TP_SESSION_FRESH="$TP_SESSION_TMP/fresh-prefixes"
+    : >"$TP_SESSION_FRESH"
     trap session_stop EXIT
     trap 'session_stop; exit 130' INT TERM
     # Prefixes first (in parallel), without a display: wineboot needs none.
@@ -77,10 +82,12 @@ session_stop() {
     for k in "${TP_SESSION_PREFIXES[@]}"; do
         WINEPREFIX="$TP_WINE_ROOT/$k" wineserver -k >/dev/null 2>&1 || true
     done
-    # Throwaway prefixes of end-to-end tests (tools/fresh-prefix.sh), also those of timed-out tests.
-    for k in "$TP_WINE_ROOT"/fresh/*/; do
-        [ -d "$k" ] && WINEPREFIX="${k%/}" wineserver -k >/dev/null 2>&1 || true
-    done
+    # The throwaway prefixes of this session's end-to-end tests, also those of timed-out tests.
+    if [ -n "$TP_SESSION_TMP" ] && [ -f "$TP_SESSION_TMP/fresh-prefixes" ]; then
+        while IFS= read -r k; do
+            [ -d "$k" ] && WINEPREFIX="$k" wineserver -k >/dev/null 2>&1 || true
+        done < <(sort -u "$TP_SESSION_TMP/fresh-prefixes")
+    fi
     for p in "${TP_SESSION_PIDS[@]}"; do
         kill "$p" 2>/dev/null || true
     done
@@ -91,4 +98,5 @@ session_stop() {
     TP_SESSION_PREFIXES=()
     [ -n "$TP_SESSION_TMP" ] && rm -rf "$TP_SESSION_TMP"
     TP_SESSION_TMP=""
+    unset TP_SESSION_FRESH
 }
