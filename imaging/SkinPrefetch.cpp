@@ -24,6 +24,7 @@ struct Prefetch {
     std::condition_variable changed;
     std::vector<Entry> entries;
     int dpi = SkinScale::BASE_DPI;
+    SkinPrefetch::Decoder decode;
     size_t next = 0;
     bool stopping = false;
     std::vector<std::thread> workers;
@@ -31,7 +32,14 @@ struct Prefetch {
 
 std::mutex startLock; // Start and Finish against each other
 std::unique_ptr<Prefetch> current;
-SkinPrefetch::Counts counts; // guarded by the current prefetch's lock while it runs
+// Taken last, alone: the counts can be read while a take waits for a decode.
+std::mutex countsLock;
+SkinPrefetch::Counts counts;
+
+void Count(int SkinPrefetch::Counts::*field, int by = 1) {
+    std::lock_guard<std::mutex> hold(countsLock);
+    counts.*field += by;
+}
 
 void WorkerMain(Prefetch* p) {
     std::unique_lock<std::mutex> hold(p->lock);
@@ -48,33 +56,31 @@ void WorkerMain(Prefetch* p) {
         SkinScale::SkinPixels pixels;
         bool ok = false;
         try {
-            ok = SkinScale::DecodeSkin(file, dpi, pixels);
+            ok = p->decode(file, dpi, pixels);
         } catch (...) {
             ok = false; // out of memory: the user-interface thread tries it again itself
         }
         hold.lock();
         e.decoded = ok;
-        if (ok) {
+        if (ok)
             e.pixels = std::move(pixels);
-            ++counts.decoded;
-        } else {
-            ++counts.failed;
-        }
+        Count(ok ? &SkinPrefetch::Counts::decoded : &SkinPrefetch::Counts::failed);
         e.state = ok ? EntryState::Ready : EntryState::Failed;
         p->changed.notify_all();
     }
-    --counts.running;
+    Count(&SkinPrefetch::Counts::running, -1);
 }
 
 } // namespace
 
 namespace SkinPrefetch {
 
-void Start(const std::vector<std::wstring>& files, unsigned workers, int dpi) {
+void Start(const std::vector<std::wstring>& files, unsigned workers, int dpi, Decoder decode) {
     Finish();
     std::lock_guard<std::mutex> guard(startLock);
     std::unique_ptr<Prefetch> p(new Prefetch());
     p->dpi = dpi;
+    p->decode = decode ? std::move(decode) : Decoder(SkinScale::DecodeSkin);
     p->entries.reserve(files.size());
     for (const std::wstring& f : files) {
         p->entries.emplace_back();
@@ -84,8 +90,11 @@ void Start(const std::vector<std::wstring>& files, unsigned workers, int dpi) {
         workers = 1;
     if (workers > files.size())
         workers = unsigned(files.size());
-    counts = Counts();
-    counts.listed = int(files.size());
+    {
+        std::lock_guard<std::mutex> reset(countsLock);
+        counts = Counts();
+        counts.listed = int(files.size());
+    }
     std::lock_guard<std::mutex> hold(p->lock);
     for (unsigned i = 0; i < workers; ++i) {
         try {
@@ -93,9 +102,9 @@ void Start(const std::vector<std::wstring>& files, unsigned workers, int dpi) {
         } catch (...) {
             break; // fewer workers; the user-interface thread decodes what none reaches
         }
-        ++counts.running;
+        Count(&Counts::running);
     }
-    counts.workers = int(p->workers.size());
+    Count(&Counts::workers, int(p->workers.size()));
     current = std::move(p);
 }
 
@@ -130,23 +139,26 @@ bool Take(const std::wstring& fileName, TBitmap* bitmap, int dpi) {
                 break;
             }
         if (!e) {
-            ++counts.unlisted;
+            Count(&Counts::unlisted);
             return false;
         }
         if (e->state == EntryState::Queued) {
             e->state = EntryState::Claimed;
-            ++counts.declined;
+            Count(&Counts::declined);
             return false;
         }
-        p->changed.wait(hold, [e] { return e->state != EntryState::Running; });
+        if (e->state == EntryState::Running) {
+            Count(&Counts::waited);
+            p->changed.wait(hold, [e] { return e->state != EntryState::Running; });
+        }
         const bool ready = e->state == EntryState::Ready;
         e->state = EntryState::Claimed;
         if (!ready) {
-            ++counts.declined;
+            Count(&Counts::declined);
             return false;
         }
         pixels = std::move(e->pixels);
-        ++counts.taken;
+        Count(&Counts::taken);
     }
     SkinScale::FillBitmap(pixels, bitmap);
     return true;
@@ -174,10 +186,7 @@ bool WaitDecoded(size_t count) {
 }
 
 Counts CurrentCounts() {
-    std::lock_guard<std::mutex> guard(startLock);
-    if (!current)
-        return counts;
-    std::lock_guard<std::mutex> hold(current->lock);
+    std::lock_guard<std::mutex> hold(countsLock);
     return counts;
 }
 

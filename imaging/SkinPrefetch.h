@@ -5,12 +5,19 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "imaging/SkinScale.h"
 
 class TBitmap;
 
 namespace SkinPrefetch {
+
+// How a worker decodes one file at a dpi; SkinScale::DecodeSkin unless a test puts its own
+// round it.
+using Decoder = std::function<bool(const std::wstring& file, int dpi, SkinScale::SkinPixels& out)>;
 
 // Begins decoding files, in their order, on that many workers (never more than files); 0 is
 // one worker. One is what start-up uses: decodes on several threads at once held up the
@@ -19,7 +26,8 @@ namespace SkinPrefetch {
 // Each file is decoded as LoadPngFile loads it at dpi (SkinScale::DecodeSkin), so the
 // pictures ahead are those for the scale the window opens at. A prefetch already running is
 // finished first.
-void Start(const std::vector<std::wstring>& files, unsigned workers = 0, int dpi = 96);
+void Start(const std::vector<std::wstring>& files, unsigned workers = 0, int dpi = 96,
+           Decoder decode = nullptr);
 
 // Ends the decoding ahead: files not yet begun are dropped, running decodes are waited for,
 // the workers have ended and every result not taken is freed when it returns.
@@ -36,7 +44,8 @@ bool Take(const std::wstring& fileName, TBitmap* bitmap, int dpi = 96);
 // prefetch is not running or is being finished.
 bool WaitDecoded(size_t count);
 
-// What the current or last prefetch did with its files (for tests).
+// What the current or last prefetch did with its files (for tests); readable at any time, also
+// from another thread while a Take waits.
 struct Counts {
     int listed = 0;
     int workers = 0;
@@ -45,6 +54,7 @@ struct Counts {
     int taken = 0;    // ready pixels handed to Take
     int declined = 0; // Take answered false for a listed file (failed or not begun)
     int unlisted = 0; // Take asked for a file not in the list, or taken already
+    int waited = 0;   // Take met its file still decoding and waited for that decode
     int running = 0;  // worker threads not yet ended
 };
 Counts CurrentCounts();

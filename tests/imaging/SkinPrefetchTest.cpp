@@ -4,17 +4,23 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/PngManager.h"
 #include "imaging/SkinPrefetch.h"
+#include "platform/Handles.h"
 #include "platform/SysUtils.h"
 #include "platform/TBitmap.h"
 #include "tests/imaging/PngWriter.h"
+#include "tests/imaging/ReleaseWhenATakeWaits.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestFiles.h"
+
+using prefetchtest::FAULT_GUARD_MS;
 
 namespace {
 
@@ -96,6 +102,71 @@ Outcome Load(const std::wstring& file) {
     }
     return out;
 }
+
+// A skin served through a named pipe, a path a decode opens and reads like a file: when a
+// decode opens it, the first half of its bytes goes out, the rest only on Release, so the
+// decode is held halfway until then. One instance: a second open while it is held fails.
+class HeldSkin {
+public:
+    explicit HeldSkin(const std::vector<char>& bytes)
+        : bytes_(bytes), path_(L"\\\\.\\pipe\\" + testenv::UniqueName(L"tp-held-skin")),
+          pipe_(CreateNamedPipeW(path_.c_str(), PIPE_ACCESS_OUTBOUND,
+                                 PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                                 DWORD(bytes.size()), 0, 0, nullptr)) {
+        if (pipe_ && opened_ && release_)
+            feeder_ = std::thread(&HeldSkin::Feed, this);
+    }
+    ~HeldSkin() {
+        Release();
+        if (!feeder_.joinable())
+            return;
+        // Never opened: this end connects and goes at once, which ends the feeder's wait.
+        if (WaitForSingleObject(opened_.get(), 0) != WAIT_OBJECT_0)
+            UniqueFile(
+                CreateFileW(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        feeder_.join();
+    }
+    HeldSkin(const HeldSkin&) = delete;
+    HeldSkin& operator=(const HeldSkin&) = delete;
+
+    bool Serving() const { return feeder_.joinable(); }
+    const std::wstring& Path() const { return path_; }
+    // A decode has opened the file and has its first half to read: it is held from here on.
+    bool WaitHeld() const {
+        return WaitForSingleObject(opened_.get(), FAULT_GUARD_MS) == WAIT_OBJECT_0;
+    }
+    void Release() {
+        released_ = true;
+        SetEvent(release_.get());
+    }
+    bool Released() const { return released_; }
+
+private:
+    void Feed() {
+        if (!ConnectNamedPipe(pipe_.get(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED)
+            return;
+        const DWORD half = DWORD(bytes_.size() / 2);
+        Write(0, half);
+        SetEvent(opened_.get());
+        WaitForSingleObject(release_.get(), INFINITE);
+        Write(half, DWORD(bytes_.size()) - half);
+        // The reader reads what is in the pipe, then its end.
+        FlushFileBuffers(pipe_.get());
+        pipe_.reset();
+    }
+    void Write(DWORD from, DWORD count) {
+        DWORD wrote = 0;
+        WriteFile(pipe_.get(), bytes_.data() + from, count, &wrote, nullptr);
+    }
+
+    std::vector<char> bytes_;
+    std::wstring path_;
+    UniqueFile pipe_;
+    UniqueHandle opened_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    UniqueHandle release_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> released_{false};
+    std::thread feeder_;
+};
 
 DWORD HandleCount() {
     DWORD n = 0;
@@ -198,6 +269,43 @@ TEST_P(SkinPrefetchTest, FinishEndsTheWorkersAndFreesWhatWasNotTaken) {
     // Ended without a prefetch, and a second time: nothing happens.
     SkinPrefetch::Finish();
     EXPECT_FALSE(SkinPrefetch::WaitDecoded(0));
+}
+
+// A take whose file is still decoding waits for that decode and gets its pixels, decoded once;
+// takes of files decoded already meanwhile do not wait for it.
+TEST_P(SkinPrefetchTest, ATakeThatMeetsItsFileStillDecodingWaitsForThatDecodeOnly) {
+    const std::wstring plain = folder.Good().back();
+    HeldSkin held(testenv::ReadBytes(plain));
+    ASSERT_TRUE(held.Serving());
+    const Outcome direct = Load(plain);
+    std::vector<std::wstring> files(folder.Good().begin(), folder.Good().begin() + 5);
+    std::vector<Outcome> here;
+    for (const std::wstring& f : files)
+        here.push_back(Load(f));
+    files.push_back(held.Path());
+
+    SkinPrefetch::Start(files, GetParam());
+    ASSERT_TRUE(held.WaitHeld());
+    ASSERT_TRUE(SkinPrefetch::WaitDecoded(files.size() - 1));
+    {
+        prefetchtest::ReleaseWhenATakeWaits releaser([&held] { held.Release(); });
+        for (size_t i = 0; i + 1 < files.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(Load(files[i]) == here[i]);
+            EXPECT_FALSE(held.Released()); // taken while the other file was held
+        }
+        const Outcome ahead = Load(held.Path());
+        EXPECT_TRUE(held.Released());
+        EXPECT_FALSE(ahead.raised) << ahead.message;
+        EXPECT_GT(ahead.width, 3);
+        EXPECT_TRUE(ahead == direct);
+        EXPECT_EQ(releaser.TakenBefore(), int(files.size()) - 1);
+    }
+    const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
+    EXPECT_EQ(c.waited, 1);
+    EXPECT_EQ(c.decoded, int(files.size()));
+    EXPECT_EQ(c.taken, int(files.size()));
+    EXPECT_EQ(c.declined + c.unlisted + c.failed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, SkinPrefetchTest, ::testing::Values(1u, 4u));

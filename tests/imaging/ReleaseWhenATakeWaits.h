@@ -1,0 +1,51 @@
+// For tests that hold one decode of the decoding ahead: a release run on a thread of its own
+// once a take waits for a decode in progress.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "imaging/SkinPrefetch.h"
+
+namespace prefetchtest {
+
+// Bounds the waits that only a fault makes endless, so that it fails the test, not hangs it.
+constexpr DWORD FAULT_GUARD_MS = 20000;
+
+// Waits until the workers have decoded count files; false when the fault guard runs out first.
+inline bool WaitForDecodes(int count) {
+    for (DWORD waited = 0; SkinPrefetch::CurrentCounts().decoded < count; ++waited) {
+        if (waited >= FAULT_GUARD_MS)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+// Runs release once a take waits for a decode (or, should none ever wait, once the fault guard
+// runs out), keeping how many takes had been served by then. Joined when it goes.
+class ReleaseWhenATakeWaits {
+public:
+    explicit ReleaseWhenATakeWaits(std::function<void()> release)
+        : thread_([this, release] {
+              for (DWORD waited = 0;
+                   SkinPrefetch::CurrentCounts().waited == 0 && waited < FAULT_GUARD_MS; ++waited)
+                  Sleep(1);
+              takenBefore_ = SkinPrefetch::CurrentCounts().taken;
+              release();
+          }) {}
+    ~ReleaseWhenATakeWaits() { thread_.join(); }
+    ReleaseWhenATakeWaits(const ReleaseWhenATakeWaits&) = delete;
+    ReleaseWhenATakeWaits& operator=(const ReleaseWhenATakeWaits&) = delete;
+
+    // The takes served before the release; -1 before it.
+    int TakenBefore() const { return takenBefore_; }
+
+private:
+    std::atomic<int> takenBefore_{-1};
+    std::thread thread_;
+};
+
+} // namespace prefetchtest
