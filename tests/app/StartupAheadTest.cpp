@@ -1,12 +1,19 @@
 // Start-up with the skins decoded ahead and the steps that need no window run ahead: the forms
-// take every skin from the decoding ahead, and the catalogue, also of a kit with many
+// take every skin from the decoding ahead, also one still decoding when they reach it, and the
+// catalogue, also of a kit with many
 // packages, gives the same rows in the same order as when FormCreate makes it itself.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "AppWindow.h"
 #include "app/StartupAhead.h"
 #include "app/TfrmWarning.h"
+#include "imaging/PngManager.h"
 #include "imaging/SkinPrefetch.h"
+#include "tests/imaging/ReleaseWhenATakeWaits.h"
 #include "tests/support/TestFiles.h"
 
 using namespace apptest;
@@ -19,6 +26,48 @@ std::vector<std::wstring> BothForms() {
         files.push_back(f);
     return files;
 }
+
+// The workers' decoding, with the decode of one file held, once begun, until Release; counts
+// every file's decodes. The prefetch is finished when it goes, so no worker calls it after.
+class HeldDecode {
+public:
+    explicit HeldDecode(std::wstring file) : file_(std::move(file)) {}
+    ~HeldDecode() {
+        Release();
+        SkinPrefetch::Finish();
+    }
+    HeldDecode(const HeldDecode&) = delete;
+    HeldDecode& operator=(const HeldDecode&) = delete;
+
+    SkinPrefetch::Decoder Decoder() {
+        return [this](const std::wstring& file, int dpi, SkinScale::SkinPixels& out) {
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                ++decodes_[file];
+            }
+            if (file == file_) {
+                SetEvent(begun_.get());
+                WaitForSingleObject(release_.get(), INFINITE);
+            }
+            return SkinScale::DecodeSkin(file, dpi, out);
+        };
+    }
+    bool WaitBegun() const {
+        return WaitForSingleObject(begun_.get(), prefetchtest::FAULT_GUARD_MS) == WAIT_OBJECT_0;
+    }
+    void Release() { SetEvent(release_.get()); }
+    int Decodes(const std::wstring& file) {
+        std::lock_guard<std::mutex> hold(lock_);
+        return decodes_[file];
+    }
+
+private:
+    std::wstring file_;
+    UniqueHandle begun_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    UniqueHandle release_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::mutex lock_;
+    std::map<std::wstring, int> decodes_;
+};
 
 // Twelve copies of the kit's Viewer package with names of their own: more than the catalogue
 // holds.
@@ -173,22 +222,43 @@ protected:
 
 } // namespace
 
+// One of the main window's skins is still decoding when the window reaches it: the skins before
+// it are taken meanwhile, that one waits for its decode and gets its pixels, decoded once.
 TEST_F(StartupAheadTest, BothFormsTakeEverySkinFromTheDecodingAheadInItsOrder) {
     const std::vector<std::wstring> files = BothForms();
-    SkinPrefetch::Start(files, 4);
-    ASSERT_TRUE(SkinPrefetch::WaitDecoded(files.size()));
-    StartupAhead::Start(Layout::SkinFiles().size());
-    Application->CreateForm(frmInstallTidepoint);
-    Application->CreateForm(frmWarning);
+    const std::vector<std::wstring> mainWindow = Layout::SkinFiles();
+    const auto late = std::find_if(mainWindow.begin(), mainWindow.end(), [](const std::wstring& f) {
+        return f.size() > 19 && f.compare(f.size() - 19, 19, L"progress_left_n.png") == 0;
+    });
+    ASSERT_NE(late, mainWindow.end());
+    const int heldAt = int(late - mainWindow.begin());
+    HeldDecode held(*late);
+    SkinPrefetch::Start(files, 4, SkinScale::BASE_DPI, held.Decoder());
+    ASSERT_TRUE(held.WaitBegun());
+    ASSERT_TRUE(prefetchtest::WaitForDecodes(int(files.size()) - 1));
+    StartupAhead::Start(mainWindow.size());
+    {
+        prefetchtest::ReleaseWhenATakeWaits releaser([&held] { held.Release(); });
+        Application->CreateForm(frmInstallTidepoint);
+        Application->CreateForm(frmWarning);
+        EXPECT_EQ(releaser.TakenBefore(), heldAt);
+    }
     StartupAhead::Finish();
     const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
     EXPECT_EQ(c.listed, 30);
+    EXPECT_EQ(c.waited, 1);
     EXPECT_EQ(c.taken, c.listed);
     EXPECT_EQ(c.declined, 0);
     EXPECT_EQ(c.unlisted, 0);
+    for (const std::wstring& f : files)
+        EXPECT_EQ(held.Decodes(f), int(std::count(files.begin(), files.end(), f)))
+            << testenv::Narrow(f);
     SkinPrefetch::Finish();
     EXPECT_EQ(SkinPrefetch::CurrentCounts().running, 0);
     ASSERT_NE(Layout::Existing(), nullptr);
+    TBitmap direct;
+    LoadPngFile(*late, &direct);
+    EXPECT_TRUE(SamePixels(Layout::Existing()->ProgressLeft->Picture()->Bitmap(), &direct));
     EXPECT_EQ(frmInstallTidepoint->ClientWidth(), 620);
     EXPECT_EQ(PackageCount, 2);
 }
