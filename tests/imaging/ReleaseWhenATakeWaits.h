@@ -14,14 +14,19 @@ namespace prefetchtest {
 // Bounds the waits that only a fault makes endless, so that it fails the test, not hangs it.
 constexpr DWORD FAULT_GUARD_MS = 20000;
 
-// Waits until the workers have decoded count files; false when the fault guard runs out first.
-inline bool WaitForDecodes(int count) {
-    for (DWORD waited = 0; SkinPrefetch::CurrentCounts().decoded < count; ++waited) {
+// Waits until the prefetch's counts are as done says; false when the fault guard runs out first.
+inline bool WaitForCounts(const std::function<bool(const SkinPrefetch::Counts&)>& done) {
+    for (DWORD waited = 0; !done(SkinPrefetch::CurrentCounts()); ++waited) {
         if (waited >= FAULT_GUARD_MS)
             return false;
         Sleep(1);
     }
     return true;
+}
+
+// Waits until the workers have decoded count files.
+inline bool WaitForDecodes(int count) {
+    return WaitForCounts([count](const SkinPrefetch::Counts& c) { return c.decoded >= count; });
 }
 
 // Runs release once a take waits for a decode (or, should none ever wait, once the fault guard
@@ -30,9 +35,7 @@ class ReleaseWhenATakeWaits {
 public:
     explicit ReleaseWhenATakeWaits(std::function<void()> release)
         : thread_([this, release] {
-              for (DWORD waited = 0;
-                   SkinPrefetch::CurrentCounts().waited == 0 && waited < FAULT_GUARD_MS; ++waited)
-                  Sleep(1);
+              WaitForCounts([](const SkinPrefetch::Counts& c) { return c.waited > 0; });
               takenBefore_ = SkinPrefetch::CurrentCounts().taken;
               release();
           }) {}

@@ -333,4 +333,38 @@ TEST(SkinPrefetchOneProcessor, OneWorkerDecodesEveryFile) {
     const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
     EXPECT_EQ(c.running, 0);
     EXPECT_EQ(c.taken + c.declined, int(folder.Good().size()));
+    // Every decode was taken: none of a file this thread had taken over already.
+    EXPECT_EQ(c.decoded, c.taken);
+}
+
+// Files the one worker has not begun while it is held on the first are the caller's when their
+// takes come: loaded here, and not decoded ahead once the worker goes on.
+TEST(SkinPrefetchHeld, FilesNoWorkerHasBegunAreLoadedHereAndNotDecodedAheadAfter) {
+    SkinFolder folder;
+    struct FinishLast {
+        ~FinishLast() { SkinPrefetch::Finish(); }
+    } finish; // after the held file's release, on every way out
+    HeldSkin held(testenv::ReadBytes(folder.Good()[0]));
+    ASSERT_TRUE(held.Serving());
+    const Outcome direct = Load(folder.Good()[0]);
+    std::vector<std::wstring> files{held.Path()};
+    std::vector<Outcome> here;
+    for (int i = 1; i < 6; ++i) {
+        files.push_back(folder.Good()[i]);
+        here.push_back(Load(folder.Good()[i]));
+    }
+
+    SkinPrefetch::Start(files, 1);
+    ASSERT_TRUE(held.WaitHeld());
+    for (size_t i = 1; i < files.size(); ++i)
+        EXPECT_TRUE(Load(files[i]) == here[i - 1]) << i;
+    held.Release();
+    EXPECT_TRUE(Load(held.Path()) == direct);
+    // The worker ends by itself once no listed file is left to it.
+    EXPECT_TRUE(prefetchtest::WaitForCounts(
+        [](const SkinPrefetch::Counts& counts) { return counts.running == 0; }));
+    const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
+    EXPECT_EQ(c.decoded, 1);
+    EXPECT_EQ(c.taken, 1);
+    EXPECT_EQ(c.declined, int(files.size()) - 1);
 }
