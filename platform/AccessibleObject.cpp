@@ -10,11 +10,27 @@ using FromWindowCall = decltype(&AccessibleObjectFromWindow);
 using AllocStringCall = decltype(&SysAllocStringLen);
 using VariantClearCall = decltype(&VariantClear);
 
+// Clears what an answer's out pointer points at; false when there is none (E_POINTER).
+template <class T> bool Cleared(T** out) {
+    if (out)
+        *out = nullptr;
+    return out != nullptr;
+}
+bool Cleared(long* out) {
+    if (out)
+        *out = 0;
+    return out != nullptr;
+}
+bool Cleared(VARIANT* out) {
+    if (out)
+        out->vt = VT_EMPTY;
+    return out != nullptr;
+}
+
 // A text as a BSTR of the caller's; none (S_FALSE) for an empty one.
 HRESULT TextResult(const std::wstring& text, BSTR* out) {
-    if (!out)
+    if (!Cleared(out))
         return E_POINTER;
-    *out = nullptr;
     if (text.empty())
         return S_FALSE;
     auto alloc = OleAut32Library().Function<AllocStringCall>("SysAllocStringLen");
@@ -143,9 +159,8 @@ public:
 
     // IAccessible
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
-        if (!parent)
+        if (!Cleared(parent))
             return E_POINTER;
-        *parent = nullptr;
         if (!source_->Attached())
             return RPC_E_DISCONNECTED;
         if (path_.empty()) {
@@ -157,22 +172,16 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
-        if (!count)
-            return E_POINTER;
-        *count = 0;
         View view;
-        const HRESULT hr = Look(view);
+        const HRESULT hr = LookFor(count, view);
         if (SUCCEEDED(hr))
             *count = view.Count();
         return hr;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
         View view;
         Target t;
-        HRESULT hr = Resolve(view, child, t);
+        HRESULT hr = ResolveFor(out, view, child, t);
         if (FAILED(hr))
             return hr;
         if (t.kind == Target::Self)
@@ -216,11 +225,8 @@ public:
         return EmptyTextResult(out);
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override {
-        if (!out)
-            return E_POINTER;
-        out->vt = VT_EMPTY;
         View view;
-        const HRESULT hr = Look(view);
+        const HRESULT hr = LookFor(out, view);
         if (FAILED(hr))
             return hr;
         const HWND focus = GetFocus();
@@ -236,9 +242,7 @@ public:
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* out) override {
-        if (!out)
-            return E_POINTER;
-        return SetEmpty(out);
+        return Cleared(out) ? S_FALSE : E_POINTER;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* out) override {
         return EmptyTextResult(out);
@@ -268,12 +272,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* out) override {
-        if (!out)
-            return E_POINTER;
-        out->vt = VT_EMPTY;
         View view;
         Target t;
-        const HRESULT hr = Resolve(view, start, t);
+        const HRESULT hr = ResolveFor(out, view, start, t);
         if (FAILED(hr))
             return hr;
         int to = -1;
@@ -290,11 +291,8 @@ public:
         return ChildVariant(view, to, out);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* out) override {
-        if (!out)
-            return E_POINTER;
-        out->vt = VT_EMPTY;
         View view;
-        const HRESULT hr = Look(view);
+        const HRESULT hr = LookFor(out, view);
         if (FAILED(hr))
             return hr;
         const POINT screen{x, y};
@@ -358,6 +356,16 @@ private:
         return S_OK;
     }
 
+    // The start of a question: E_POINTER without a place for the answer, which is cleared
+    // otherwise, then the view now (and what child names in it).
+    template <class Out> HRESULT LookFor(Out* out, View& view) const {
+        return Cleared(out) ? Look(view) : E_POINTER;
+    }
+    template <class Out>
+    HRESULT ResolveFor(Out* out, View& view, const VARIANT& child, Target& t) const {
+        return Cleared(out) ? Resolve(view, child, t) : E_POINTER;
+    }
+
     // The view now and what child names in it.
     HRESULT Resolve(View& view, const VARIANT& child, Target& t) const {
         const HRESULT hr = Look(view);
@@ -394,10 +402,13 @@ private:
         return S_OK;
     }
 
-    // An element itself (not a child window, whose own object answers for it).
-    HRESULT ElementOf(View& view, const VARIANT& child, const AccessibleElement*& e) const {
+    // An element itself (not a child window, whose own object answers for it), for a question
+    // whose answer goes to out.
+    template <class Out>
+    HRESULT ElementFor(Out* out, View& view, const VARIANT& child,
+                       const AccessibleElement*& e) const {
         Target t;
-        const HRESULT hr = Resolve(view, child, t);
+        const HRESULT hr = ResolveFor(out, view, child, t);
         if (FAILED(hr))
             return hr;
         if (t.kind == Target::Window)
@@ -407,22 +418,16 @@ private:
     }
 
     HRESULT TextOf(const VARIANT& child, std::wstring AccessibleElement::*field, BSTR* out) const {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
         View view;
         const AccessibleElement* e = nullptr;
-        const HRESULT hr = ElementOf(view, child, e);
+        const HRESULT hr = ElementFor(out, view, child, e);
         return FAILED(hr) ? hr : TextResult(e->*field, out);
     }
 
     template <class Read> HRESULT NumberOf(const VARIANT& child, VARIANT* out, Read read) const {
-        if (!out)
-            return E_POINTER;
-        out->vt = VT_EMPTY;
         View view;
         const AccessibleElement* e = nullptr;
-        const HRESULT hr = ElementOf(view, child, e);
+        const HRESULT hr = ElementFor(out, view, child, e);
         if (SUCCEEDED(hr))
             SetId(out, read(*e));
         return hr;
