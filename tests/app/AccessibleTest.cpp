@@ -15,9 +15,12 @@
 #include "controls/GsCheckBox.h"
 #include "platform/UiThread.h"
 #include "setup/LayoutLink.h"
+#include "tests/support/AccessibleKit.h"
 #include "tests/support/TestFiles.h"
 
 using namespace apptest;
+using testenv::ChildId;
+using testenv::ClientObject;
 
 namespace {
 
@@ -453,19 +456,13 @@ TEST_F(AccessibleTest, AfterTheTeardownTheObjectsAreDisconnected) {
     MainWindow w;
     ASSERT_TRUE(w.Show());
     const HWND hwnd = w.Handle();
-    IAccessible* acc = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                         reinterpret_cast<void**>(&acc)),
-              S_OK);
+    IAccessible* acc = ClientObject(hwnd);
+    ASSERT_NE(acc, nullptr);
     long count = 0;
     EXPECT_EQ(acc->get_accChildCount(&count), S_OK);
     EXPECT_EQ(count, 7);
-    VARIANT list;
-    VariantInit(&list);
-    list.vt = VT_I4;
-    list.lVal = Layout::LIST_ELEMENT + 1;
     IDispatch* listObject = nullptr;
-    ASSERT_EQ(acc->get_accChild(list, &listObject), S_OK);
+    ASSERT_EQ(acc->get_accChild(ChildId(Layout::LIST_ELEMENT + 1), &listObject), S_OK);
     ASSERT_NE(listObject, nullptr);
 
     Layout::DestroyInstance();
@@ -475,21 +472,15 @@ TEST_F(AccessibleTest, AfterTheTeardownTheObjectsAreDisconnected) {
     ASSERT_EQ(listObject->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&listAcc)),
               S_OK);
     BSTR name = nullptr;
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    EXPECT_EQ(listAcc->get_accName(self, &name), RPC_E_DISCONNECTED);
+    EXPECT_EQ(listAcc->get_accName(ChildId(CHILDID_SELF), &name), RPC_E_DISCONNECTED);
     EXPECT_EQ(name, nullptr);
     listAcc->Release();
     listObject->Release();
     acc->Release();
 
     // The system's own object counts only the child windows.
-    IAccessible* plain = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                         reinterpret_cast<void**>(&plain)),
-              S_OK);
+    IAccessible* plain = ClientObject(hwnd);
+    ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->get_accChildCount(&count), S_OK);
     EXPECT_EQ(count, 3);
     plain->Release();
@@ -498,14 +489,6 @@ TEST_F(AccessibleTest, AfterTheTeardownTheObjectsAreDisconnected) {
 } // namespace
 
 namespace {
-
-VARIANT ChildId(long id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
 
 // What a hit test or a move answers: "id N", "object" or "nothing".
 std::string Answer(HRESULT hr, VARIANT& v) {
@@ -532,10 +515,8 @@ TEST_F(AccessibleTest, HitTestAndNavigationFindTheElements) {
     ASSERT_TRUE(w.Show());
     const HWND hwnd = w.Handle();
     Layout* l = w.layout;
-    IAccessible* acc = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                         reinterpret_cast<void**>(&acc)),
-              S_OK);
+    IAccessible* acc = ClientObject(hwnd);
+    ASSERT_NE(acc, nullptr);
     VARIANT v;
     struct Hit {
         const char* what;

@@ -9,10 +9,14 @@
 #include <oleacc.h>
 
 #include "AppWindow.h"
+#include "PromptKit.h"
 #include "app/TfrmWarning.h"
 #include "controls/GsCheckBox.h"
+#include "tests/support/AccessibleKit.h"
 
 using namespace apptest;
+using testenv::ChildId;
+using testenv::ClientObject;
 
 namespace {
 
@@ -309,26 +313,17 @@ TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButtonEnterWithoutFocusPressesInsta
     }
 }
 
-// Counts the restarts OK asks for instead of restarting the prefix the tests run in.
-int restarts = 0;
-bool CountRestart() {
-    ++restarts;
-    return true;
-}
-
 class KeyboardPrompt : public Keyboard {
 protected:
     void SetUp() override {
         Keyboard::SetUp();
         Application->Initialize();
-        restarts = 0;
-        RestartStarter = CountRestart;
     }
     void TearDown() override {
         delete prompt;
-        RestartStarter = StartRestart;
         wintest::Pump();
     }
+    CountedRestarts counted;
     TfrmWarning* prompt = nullptr;
 };
 
@@ -358,15 +353,13 @@ TEST_F(KeyboardPrompt, AnsweredByKeysOnlyEscapeNeverRestarts) {
     const DWORD ui = GetCurrentThreadId();
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.what);
-        delete prompt;
-        prompt = new TfrmWarning(Application);
-        restarts = 0;
+        RenewPrompt(prompt);
         const HWND hwnd = prompt->Handle();
         const HWND ok = prompt->OkButton->Handle();
-        std::atomic<bool> finished{false};
         std::atomic<bool> okFocusedAtOpen{false};
-        // The keys are pressed from a thread of its own while ShowModal runs here.
-        std::thread driver([&] {
+        KeyUpCounter counter;
+        // The keys are pressed from a thread of its own while the prompt is shown here.
+        const int result = ShowModalDriven(prompt, [&](const std::atomic<bool>&) {
             for (int i = 0; i < 500 && GetForegroundWindow() != hwnd; ++i)
                 Sleep(10);
             SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -376,16 +369,7 @@ TEST_F(KeyboardPrompt, AnsweredByKeysOnlyEscapeNeverRestarts) {
                 okFocusedAtOpen = GetGUIThreadInfo(ui, &info) && info.hwndFocus == ok;
                 wintest::pointer::Xdotool(std::wstring(L"key --delay 150 ") + a.keys);
             }
-            // A prompt that did not close is closed, so the test goes on.
-            for (int i = 0; i < 300 && !finished; ++i)
-                Sleep(10);
-            if (!finished)
-                PostMessageW(hwnd, WM_CLOSE, 0, 0);
         });
-        KeyUpCounter counter;
-        const int result = prompt->ShowModal();
-        finished = true;
-        driver.join();
         EXPECT_TRUE(okFocusedAtOpen.load()) << "OK has the focus when the prompt opens";
         EXPECT_EQ(result, a.modalResult);
         EXPECT_EQ(restarts, a.restarts);
@@ -441,18 +425,12 @@ TEST_F(KeyboardPrompt, CheckBoxTakesTheFocusAndSpaceTicksIt) {
 // Accessibility tools read a window's name through its standard accessible object, which
 // answers with the window text.
 std::wstring AccessibleName(HWND hwnd) {
-    IAccessible* acc = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void**>(&acc))) ||
-        !acc)
+    IAccessible* acc = ClientObject(hwnd);
+    if (!acc)
         return L"(no accessible object)";
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
     BSTR name = nullptr;
     std::wstring out = L"(no name)";
-    if (acc->get_accName(self, &name) == S_OK && name)
+    if (acc->get_accName(ChildId(CHILDID_SELF), &name) == S_OK && name)
         out.assign(name, SysStringLen(name));
     SysFreeString(name);
     acc->Release();
@@ -515,9 +493,7 @@ TEST_F(KeyboardPrompt, AKeyHeldWhenItOpensPressesNothingUntilPressedAgain) {
     } held[] = {{"Enter", L"Return", VK_RETURN}, {"space", L"space", VK_SPACE}};
     for (const auto& h : held) {
         SCOPED_TRACE(h.what);
-        delete prompt;
-        prompt = new TfrmWarning(Application);
-        restarts = 0;
+        RenewPrompt(prompt);
         // The window the key went down on, as Install on the main window.
         TForm* before = new TForm(Application);
         before->SetBounds(0, 0, 200, 100);
@@ -529,10 +505,9 @@ TEST_F(KeyboardPrompt, AKeyHeldWhenItOpensPressesNothingUntilPressedAgain) {
         delete before;
         ASSERT_TRUE(seen) << "the key is down before the prompt opens";
         const HWND hwnd = prompt->Handle();
-        std::atomic<bool> finished{false};
         std::atomic<bool> openAfterHeld{false};
         std::atomic<int> restartsWhileHeld{-1};
-        std::thread driver([&] {
+        const int result = ShowModalDriven(prompt, [&](const std::atomic<bool>& finished) {
             for (int i = 0; i < 500 && GetForegroundWindow() != hwnd; ++i)
                 Sleep(10);
             SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -553,14 +528,7 @@ TEST_F(KeyboardPrompt, AKeyHeldWhenItOpensPressesNothingUntilPressedAgain) {
             restartsWhileHeld = restarts;
             // Pressed again: OK has the focus, so either key presses it.
             wintest::pointer::Xdotool(std::wstring(L"key ") + h.key);
-            for (int i = 0; i < 300 && !finished; ++i)
-                Sleep(10);
-            if (!finished)
-                PostMessageW(hwnd, WM_CLOSE, 0, 0);
         });
-        const int result = prompt->ShowModal();
-        finished = true;
-        driver.join();
         EXPECT_TRUE(openAfterHeld.load()) << "the held key and its repeats closed the prompt";
         EXPECT_EQ(restartsWhileHeld.load(), 0);
         EXPECT_EQ(result, mrOk);

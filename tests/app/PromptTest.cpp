@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "AppWindow.h"
+#include "PromptKit.h"
 #include "app/TfrmWarning.h"
 #include "controls/GsCheckBox.h"
 #include "platform/TBitmap.h"
@@ -19,29 +20,20 @@ using namespace apptest;
 
 namespace {
 
-// Counts the restarts OK asks for instead of restarting the prefix the tests run in.
-int restarts = 0;
-bool CountRestart() {
-    ++restarts;
-    return true;
-}
-
 class PromptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseLanguage(L"en");
         Application->Initialize();
-        restarts = 0;
-        RestartStarter = CountRestart;
-        prompt = new TfrmWarning(Application);
+        RenewPrompt(prompt);
     }
     void TearDown() override {
         delete prompt;
-        RestartStarter = StartRestart;
         wintest::Pump();
     }
 
     ScreenLock lock;
+    CountedRestarts counted;
     TfrmWarning* prompt = nullptr;
 };
 
@@ -127,15 +119,12 @@ TEST_F(PromptTest, OkRestartsUnlessRestartLaterIsTicked) {
     };
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.what);
-        delete prompt;
-        prompt = new TfrmWarning(Application);
-        restarts = 0;
+        RenewPrompt(prompt);
         const HWND hwnd = prompt->Handle();
         const int okX = 237 + prompt->OkButton->Width() / 2;
         const int okY = 152 + prompt->OkButton->Height() / 2;
-        std::atomic<bool> finished{false};
-        // The pointer is driven from a thread of its own while ShowModal runs here.
-        std::thread driver([&] {
+        // The pointer is driven from a thread of its own while the prompt is shown here.
+        const int result = ShowModalDriven(prompt, [&](const std::atomic<bool>&) {
             for (int i = 0; i < 500 && !IsWindowVisible(hwnd); ++i)
                 Sleep(10);
             SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -146,15 +135,7 @@ TEST_F(PromptTest, OkRestartsUnlessRestartLaterIsTicked) {
                     L"mousemove " + ScreenXY(hwnd, p.x, p.y) + L" sleep 0.3 click 1 sleep 0.3 ";
             script += L"mousemove " + ScreenXY(hwnd, okX, okY) + L" sleep 0.3 click 1";
             wintest::pointer::Xdotool(script);
-            // A prompt that did not close is closed, so the test goes on.
-            for (int i = 0; i < 300 && !finished; ++i)
-                Sleep(10);
-            if (!finished)
-                PostMessageW(hwnd, WM_CLOSE, 0, 0);
         });
-        const int result = prompt->ShowModal();
-        finished = true;
-        driver.join();
         EXPECT_EQ(result, a.modalResult);
         EXPECT_EQ(restarts, a.restarts);
         EXPECT_EQ(prompt->RestartLaterBox->Checked(), a.checked);
@@ -182,9 +163,7 @@ TEST_F(PromptTest, PromptNotBuiltWholeNeverRestarts) {
     EXPECT_EQ(prompt->ModalResult(), mrOk);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        delete prompt;
-        prompt = new TfrmWarning(Application);
-        restarts = 0;
+        RenewPrompt(prompt);
         c.picture(prompt)->SetSize(0, 0);
         EXPECT_FALSE(prompt->BuiltWhole());
         ASSERT_FALSE(prompt->RestartLaterBox->Checked());
