@@ -25,8 +25,7 @@ while read -r how; do
     main=$(xdotool search --onlyvisible --name "^$main_title\$" | head -n1)
     sleep 0.5
     xdotool mousemove --window "$main" $((462 + bw / 2)) $((334 + bh / 2)) sleep 0.3 click 1
-    for _ in $(seq 150); do [ -f "$kit/Slow/started.txt" ] && break; sleep 0.2; done
-    check_true "$how: the slow setup runs" test -f "$kit/Slow/started.txt"
+    check_true "$how: the slow setup runs" wait_file "$kit/Slow/started.txt" 30
     case $how in
     alt+F4) xdotool key alt+F4 ;;
     WM_CLOSE) poke close "$main_title" >/dev/null ;;

@@ -198,6 +198,19 @@ wait_window() {
     done
     return 1
 }
+# wait_file FILE SECONDS: true once the file is there.
+wait_file() {
+    local i
+    for i in $(seq $(($2 * 5))); do
+        [ -f "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# log_of NAME: the run log C:\NAME.log of the current prefix (none: nothing).
+log_of() { cat "$(drive_c)/$1.log" 2>/dev/null | tr -d '\r'; }
+# box_says TEXT: how many lines of the installer's message box are exactly TEXT.
+box_says() { poke text TidepointSetup | grep -c -x -F "$1"; }
 # wait_no_setups SECONDS: true once no setup started by an installer runs any more.
 wait_no_setups() {
     local i
@@ -244,6 +257,14 @@ start_installer() {
     INSTALLER=$!
 }
 code_in() { tr -d '\r\n' <"$1"; }
+# check_ends WHAT PID SECONDS CODEFILE CODE [HOW]: the installer start_installer started (PID,
+# its exit code written to CODEFILE) ends within SECONDS ("WHAT: HOW", by default "it ends"),
+# with exit code CODE ("WHAT: exit code").
+check_ends() {
+    check_true "$1: ${6:-it ends}" wait_gone "$2" "$3"
+    wait "$2" 2>/dev/null
+    check "$1: exit code" "$(code_in "$4")" "$5"
+}
 # add_slow_package KIT FOLDER NAME SECONDS|forever: a package whose setup takes its time; it
 # writes started.txt into its folder when it starts.
 add_slow_package() {

@@ -16,23 +16,19 @@ ukey="HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code"
 product='HKLM\SOFTWARE\BRUX\BRUX Tidepoint Launcher'
 inst="$(pf32)/BRUX/Tidepoint"
 present() { reg_exists "$1" 32 && echo yes || echo no; }
-wait_file() { for _ in $(seq 300); do [ -f "$1" ] && return 0; sleep 0.2; done; return 1; }
-log_of() { cat "$(drive_c)/$1.log" 2>/dev/null | tr -d '\r'; }
 wait_log() { for _ in $(seq 300); do log_of "$1" | grep -q -F "$2" && return 0; sleep 0.1; done; return 1; }
 
 # Asked during a setup, then cancelled: the run goes on to its end.
 start_installer "$kit" "$WINEPREFIX/a.txt" -s -log 'C:\a.log'
 run=$INSTALLER
-check_true "during a setup: it runs" wait_file "$kit/Slow/started.txt"
+check_true "during a setup: it runs" wait_file "$kit/Slow/started.txt" 60
 check "during a setup: the session may not end" "$(poke query "$main_title" | head -n1)" "query 0"
 check "during a setup: the reason is logged" \
     "$(log_of a | grep -c 'Windows asks to end the session during the run: refused, the run goes on')" 1
 check "cancelled end of the session: answered" "$(poke ended "$main_title" 0)" replied
 check_true "cancelled end of the session: the run goes on" kill -0 "$run"
 touch "$kit/Slow/go.txt"
-check_true "the run ends once its setup has" wait_gone "$run" 120
-wait "$run" 2>/dev/null
-check "the run: exit code" "$(code_in "$WINEPREFIX/a.txt")" 0
+check_ends "the run" "$run" 120 "$WINEPREFIX/a.txt" 0 "ends once its setup has"
 check "the run: its end came (installer key)" "$(present 'HKLM\SOFTWARE\BRUX\Tidepoint Installer')" yes
 check "the run: no stop was requested" "$(log_of a | grep -c 'stop requested')" 0
 

@@ -13,38 +13,31 @@ second=$(copy_kit "Second")
 third=$(copy_kit "Third")
 add_package "$third" Extra "BRUX Tidepoint Extra" 1.0
 main_title="Install Tidepoint Software"
-wait_file() { for _ in $(seq 300); do [ -f "$1" ] && return 0; sleep 0.2; done; return 1; }
 installed() { reg_exists "HKLM\\SOFTWARE\\BRUX\\$1" 32 && echo yes || echo no; }
-box_says() { poke text TidepointSetup | grep -c -x -F "$1"; }
-log_of() { cat "$(drive_c)/$1.log" 2>/dev/null | tr -d '\r'; }
 
 # A runs silently; B, with a window, defers to it and keeps its box open; A ends; C, silent,
 # runs while B's box is still open.
 start_installer "$first" "$WINEPREFIX/a.txt" -s
 a_run=$INSTALLER
-check_true "A: its setup runs" wait_file "$first/Slow/started.txt"
+check_true "A: its setup runs" wait_file "$first/Slow/started.txt" 60
 start_installer "$second" "$WINEPREFIX/b.txt"
 b_run=$INSTALLER
 check_true "B: shows its box" wait_window TidepointSetup 60
 check "B: the box says another installation runs" "$(box_says 'Another installation is in progress.')" 1
 touch "$first/Slow/go.txt"
-check_true "A: ends once its setup has" wait_gone "$a_run" 60
-wait "$a_run" 2>/dev/null
-check "A: exit code" "$(code_in "$WINEPREFIX/a.txt")" 0
+check_ends A "$a_run" 60 "$WINEPREFIX/a.txt" 0 "ends once its setup has"
 check "C, silent while B's box is open: exit code" \
     "$(run_code "$third" TidepointSetup.exe -s -log 'C:\c.log')" 0
 check "C: its package is installed" "$(installed 'Tidepoint Extra\1.0')" yes
 check_true "B: still open" kill -0 "$b_run"
 poke close TidepointSetup >/dev/null
-check_true "B: ends with its box" wait_gone "$b_run" 20
-wait "$b_run" 2>/dev/null
-check "B: exit code" "$(code_in "$WINEPREFIX/b.txt")" 0
+check_ends B "$b_run" 20 "$WINEPREFIX/b.txt" 0 "ends with its box"
 
 # A run killed while its setup runs: the setup goes on; nobody starts setups beside it.
 rm -f "$first/Slow/started.txt" "$first/Slow/go.txt" "$first/Slow/ended.txt"
 start_installer "$first" "$WINEPREFIX/a.txt" -s
 a_run=$INSTALLER
-check_true "killed run: its setup runs" wait_file "$first/Slow/started.txt"
+check_true "killed run: its setup runs" wait_file "$first/Slow/started.txt" 60
 poke kill "$main_title" >/dev/null
 check_true "killed run: ended" wait_gone "$a_run" 30
 wait "$a_run" 2>/dev/null
@@ -61,14 +54,12 @@ check "after the kill, with a window: the box says why" \
     "$(box_says 'A setup started by an earlier installation is still running. Try again once it has ended.')" 1
 check_true "after the kill, with a window: no window of its own" test -z "$(poke text "$main_title")"
 poke close TidepointSetup >/dev/null
-check_true "after the kill, with a window: it ends" wait_gone "$e_run" 20
-wait "$e_run" 2>/dev/null
-check "after the kill, with a window: exit code" "$(code_in "$WINEPREFIX/e.txt")" 0
+check_ends "after the kill, with a window" "$e_run" 20 "$WINEPREFIX/e.txt" 0
 check_true "after the kill, with a window: no second copy of the setup" test ! -f "$first/Slow/started.txt"
 
 # The left setup ends: the next installer installs.
 touch "$first/Slow/go.txt"
-check_true "the left setup ends" wait_file "$first/Slow/ended.txt"
+check_true "the left setup ends" wait_file "$first/Slow/ended.txt" 60
 check_true "the left setup's process is gone" wait_no_setups 30
 code=$(run_code "$third" TidepointSetup.exe -s -log 'C:\f.log')
 check "once the left setup has ended, silent: exit code" "$code" 0
