@@ -252,7 +252,7 @@ int TfrmWarning::ShowModal() {
 
 // The form sees every key first (KeyPreview): a held one goes no further.
 void TfrmWarning::KeyDown(unsigned short& Key, TShiftState Shift) {
-    if (heldKeys_.IgnoreDown(Key, KeyDownRepeats())) {
+    if (heldKeys_.IgnoreDown(Key, KeyRepeats())) {
         Key = 0;
         return;
     }
@@ -265,6 +265,15 @@ void TfrmWarning::KeyUp(unsigned short& Key, TShiftState Shift) {
         return;
     }
     TForm::KeyUp(Key, Shift);
+}
+
+// Nothing on the prompt takes text: a character that an auto-repeat typed goes no further.
+void TfrmWarning::KeyPress(wchar_t& Key) {
+    if (KeyRepeats()) {
+        Key = 0;
+        return;
+    }
+    TForm::KeyPress(Key);
 }
 
 void TfrmWarning::FormKeyDown(TObject*, unsigned short& Key, TShiftState Shift) {

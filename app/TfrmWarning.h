@@ -30,6 +30,7 @@ public:
     void FormKeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
     // Enter and space held down when the prompt opens (from Install, say) press nothing, nor do
     // their auto-repeats: the prompt takes them once they have come up and gone down again.
+    // Space held on "Restart later." ticks or clears it once: its repeats type nothing.
     int ShowModal() override;
 
     // Lays the prompt out again at another DPI (the main window's, or its monitor's when it
@@ -47,6 +48,7 @@ protected:
     void WndProc(TMessage& Message) override;
     void KeyDown(unsigned short& Key, TShiftState Shift) override;
     void KeyUp(unsigned short& Key, TShiftState Shift) override;
+    void KeyPress(wchar_t& Key) override;
 
 private:
     bool built_ = false;

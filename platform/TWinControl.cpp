@@ -9,8 +9,8 @@
 #include <windowsx.h>
 
 namespace {
-// The key-down message being handled on this thread was an auto-repeat.
-thread_local bool keyDownRepeats = false;
+// The key-down or character message being handled on this thread came from an auto-repeat.
+thread_local bool keyRepeats = false;
 
 const wchar_t kWindowClass[] = L"TidepointWindow";
 // The control of a window of this class, in the class's own slot: read on every message
@@ -239,7 +239,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         unsigned short key = static_cast<unsigned short>(Message.WParam);
-        keyDownRepeats = (Message.LParam & (1 << 30)) != 0;
+        keyRepeats = (Message.LParam & (1 << 30)) != 0;
         const TShiftState shift = KeyboardShiftState();
         if (TWinControl* form = PreviewingForm())
             form->KeyDown(key, shift);
@@ -265,6 +265,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     }
     case WM_CHAR: {
         wchar_t c = static_cast<wchar_t>(Message.WParam);
+        keyRepeats = (Message.LParam & (1 << 30)) != 0;
         if (TWinControl* form = PreviewingForm())
             form->KeyPress(c);
         if (c != 0)
@@ -582,8 +583,8 @@ void TWinControl::Update() {
         UpdateWindow(hwnd_);
 }
 
-bool TWinControl::KeyDownRepeats() {
-    return keyDownRepeats;
+bool TWinControl::KeyRepeats() {
+    return keyRepeats;
 }
 
 void TWinControl::KeyDown(unsigned short& Key, TShiftState Shift) {

@@ -79,8 +79,8 @@ protected:
     void PaintControls(HDC DC);
     virtual void KeyDown(unsigned short& Key, TShiftState Shift);
     virtual void KeyUp(unsigned short& Key, TShiftState Shift);
-    // During KeyDown: the key was down already before this message (an auto-repeat).
-    static bool KeyDownRepeats();
+    // During KeyDown or KeyPress: the key was down already before this message (an auto-repeat).
+    static bool KeyRepeats();
     virtual void KeyPress(wchar_t& Key);
     virtual void DoEnter();
     virtual void DoExit();

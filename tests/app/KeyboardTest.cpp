@@ -324,6 +324,16 @@ protected:
         wintest::Pump();
     }
     CountedRestarts counted;
+    // The prompt shown (not modally) on top of everything, the pointer away from it.
+    HWND ShowPrompt() {
+        prompt = new TfrmWarning(Application);
+        EXPECT_TRUE(wintest::pointer::MoveTo(GetDesktopWindow(), 5, 5));
+        prompt->Show();
+        const HWND hwnd = prompt->Handle();
+        SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        EXPECT_TRUE(Settle(hwnd));
+        return hwnd;
+    }
     TfrmWarning* prompt = nullptr;
 };
 
@@ -384,12 +394,7 @@ TEST_F(KeyboardPrompt, AnsweredByKeysOnlyEscapeNeverRestarts) {
 // The check box by keyboard: Tab gives it the focus and its focused face, space ticks and
 // clears it, and the focus goes on round to OK.
 TEST_F(KeyboardPrompt, CheckBoxTakesTheFocusAndSpaceTicksIt) {
-    prompt = new TfrmWarning(Application);
-    ASSERT_TRUE(wintest::pointer::MoveTo(GetDesktopWindow(), 5, 5));
-    prompt->Show();
-    const HWND hwnd = prompt->Handle();
-    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ASSERT_TRUE(Settle(hwnd));
+    const HWND hwnd = ShowPrompt();
     GsCheckBox* box = prompt->RestartLaterBox;
     ASSERT_TRUE(prompt->OkButton->Focused());
     const std::vector<COLORREF> unfocused = Face(hwnd, box);
@@ -418,6 +423,34 @@ TEST_F(KeyboardPrompt, CheckBoxTakesTheFocusAndSpaceTicksIt) {
     EXPECT_TRUE(Face(hwnd, box) == unfocused);
     EXPECT_EQ(Differing(FrameEdges(hwnd, box, label), edgesUnfocused), 0u)
         << "the frame goes with the focus";
+    EXPECT_EQ(restarts, 0);
+    prompt->Hide();
+}
+
+// Space held on "Restart later.": the box is ticked when the key goes down and stays ticked
+// through the key's auto-repeats and its release.
+TEST_F(KeyboardPrompt, SpaceHeldOnTheCheckBoxTicksItOnce) {
+    const HWND hwnd = ShowPrompt();
+    GsCheckBox* box = prompt->RestartLaterBox;
+    ASSERT_TRUE(Keys(hwnd, L"Tab"));
+    ASSERT_TRUE(box->Focused());
+    KeyUpCounter counter;
+    wintest::pointer::Xdotool(L"keydown space");
+    ASSERT_TRUE(AppPumpUntil([&] { return box->Checked(); }, 5000)) << "space ticks the box";
+    // Auto-repeats as the system makes them (the test's X server makes none), then the release;
+    // the repeats' characters come before it.
+    const int ups = keyUpsSeen;
+    for (int i = 0; i < 3; ++i) {
+        INPUT repeat{};
+        repeat.type = INPUT_KEYBOARD;
+        repeat.ki.wVk = VK_SPACE;
+        SendInput(1, &repeat, sizeof repeat);
+        AppPumpUntil([] { return false; }, 50);
+    }
+    wintest::pointer::Xdotool(L"keyup space");
+    ASSERT_TRUE(AppPumpUntil([&] { return keyUpsSeen > ups; }, 5000));
+    AppPumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(box->Checked()) << "the repeats ticked and cleared the box";
     EXPECT_EQ(restarts, 0);
     prompt->Hide();
 }
