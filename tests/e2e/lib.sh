@@ -23,11 +23,17 @@ cleanup() {
 }
 
 # own_display: an X server of the test's own (before fresh_prefix), so no other test's window or
-# pointer movement gets in the way.
+# pointer movement gets in the way. A held key does not repeat there, unless AUTO_REPEAT is set
+# to "DELAY RATE" (ms before the first repeat, repeats a second), as a keyboard repeats it (set
+# when the server starts: Xvfb takes no later "xset r rate").
 own_display() {
-    local f
+    local f repeat=(-r) delay rate
+    if [ -n "${AUTO_REPEAT:-}" ]; then
+        read -r delay rate <<<"$AUTO_REPEAT"
+        repeat=(-ardelay "$delay" -arinterval $((1000 / rate)))
+    fi
     f=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$f" >/dev/null 2>&1 &  # no auto-repeat
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "${repeat[@]}" 3>"$f" >/dev/null 2>&1 &
     OWN_XVFB=$!
     for _ in $(seq 100); do [ -s "$f" ] && break; sleep 0.05; done
     export DISPLAY=":$(head -n1 "$f")"
@@ -61,11 +67,19 @@ find_window() { # title seconds
     return 1
 }
 
-# keys WINDOW KEY...: once WINDOW has the X server's input focus (it follows the activation).
+# wait_focus WINDOW: once WINDOW has the X server's input focus (it follows the activation), or
+# after 10 s.
+wait_focus() {
+    local i
+    for i in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0; sleep 0.2; done
+    return 1
+}
+
+# keys WINDOW KEY...: once WINDOW has the X server's input focus.
 keys() {
-    local w=$1 i
+    local w=$1
     shift
-    for i in $(seq 50); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.2; done
+    wait_focus "$w"
     xdotool key --delay 200 "$@"
     sleep 0.6
 }
