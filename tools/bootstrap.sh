@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build git
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386 wine64
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb xdotool x11-utils imagemagick
   fonts-wine fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   googletest clang-format
   python3-pil gettext libstb-dev

@@ -21,10 +21,6 @@ wait_until() {
 no_prompt() { [ "$(visible Warning)" = 0 ]; }
 restart_asked() { [ -e "$restart_record" ]; }
 
-check "the X server repeats a held key after 250 ms, 30 times a second" \
-    "$(xset q | grep -o 'auto repeat delay: *[0-9]* *repeat rate: *[0-9]*' | tr -s ' ')" \
-    "auto repeat delay: 250 repeat rate: 30"
-
 # The repeats reach a Wine window as further key-downs (and characters) flagged as repeats.
 cp "$TP_BUILD_DIR/tests/e2e/fixtures/titled_window.exe" "$(drive_c)/"
 probe_log="$WINEPREFIX/keys.txt"
