@@ -47,6 +47,7 @@ end_installer() {
 }
 prompt_or_restart() { [ "$(visible Warning)" = 1 ] || restart_asked; }
 focus_on() { [ "$(poke focus Warning)" = "focus $1" ]; }
+install_focused() { [ "$(poke focus "Install Tidepoint Software")" = "focus Install" ]; }
 
 # held_course KEY: a run started by KEY on Install, KEY held until the prompt has been open HOLD s.
 held_course() {
@@ -54,6 +55,7 @@ held_course() {
     start_installer "$kit" "$WINEPREFIX/code.txt"
     main=$(find_window "Install Tidepoint Software" 60) || { check "[$key] main window" missing shown; end_installer; return; }
     wait_focus "$main"
+    check_true "[$key] Install has the focus" wait_until 60 install_focused
     xdotool keydown "$key"
     # The prompt, or a restart already asked by it (its OK pressed at once).
     wait_until 120 prompt_or_restart
@@ -105,6 +107,7 @@ box_ticked() { [ "$(box_face "$1")" = ticked ]; }
 add_package "$kit" Maps "BRUX Tidepoint Maps" 1.0
 start_installer "$kit" "$WINEPREFIX/code.txt"
 main=$(find_window "Install Tidepoint Software" 60) || { check "main window" missing shown; finish; }
+check_true "Install has the focus" wait_until 60 install_focused
 keys "$main" Return
 prompt=$(find_window Warning 120) || { check "the prompt" missing shown; end_installer; finish; }
 keys "$prompt" Tab
