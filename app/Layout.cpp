@@ -40,6 +40,9 @@ constexpr TColor PERCENT_COLOR = 0x02B559;
 constexpr int ROW_TOP = 57;
 constexpr int ROW_STEP = 22;
 constexpr int COLUMN_LEFTS[3] = {26, 256, 486};
+// Where the list's rows end, and the room kept clear before the next column.
+constexpr int LIST_RIGHT = 598;
+constexpr int COLUMN_GAP = 6;
 constexpr DesignedPoint TITLE_AT{90, 8};
 // Below the package list, which holds the catalogue's ten rows: the progress display and the
 // Install button.
@@ -78,6 +81,12 @@ const ButtonSpec BUTTON_SPECS[] = {
 
 TfrmInstallTidepoint* Form() {
     return frmInstallTidepoint;
+}
+
+// A text cut at its label's end shows whole as the label's hint.
+void HintCutText(TLabel* label) {
+    label->SetHint(label->TextCut() ? label->Caption() : std::wstring());
+    label->SetShowHint(label->TextCut());
 }
 
 } // namespace
@@ -228,6 +237,7 @@ void Layout::CreatePackageList() {
     TitleLabel = CommonFuncHelper::Instance()->CreateLabel(Form());
     TitleLabel->Font()->SetColor(TITLE_COLOR);
     TitleLabel->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
+    TitleLabel->SetEllipsisPosition(epEndEllipsis);
     TitleLabel->SetCaption(TranslateText(L"Install Tidepoint Software"));
     TitleLabel->SetVisible(true);
 
@@ -238,6 +248,7 @@ void Layout::CreatePackageList() {
             label->Font()->SetColor(ROW_COLOR);
             label->Font()->SetName(L"Arial");
             label->SetOnMouseDown(TMouseEvent(this, &Layout::DragMouseDown));
+            label->SetEllipsisPosition(epEndEllipsis);
             label->SetVisible(true);
             return label;
         };
@@ -252,17 +263,25 @@ void Layout::CreatePackageList() {
 }
 
 void Layout::PlacePackageList() {
+    // Each text ends short of the next column (the title of the Hide button), cut with "..."
+    // when longer.
     if (TitleLabel) {
         TitleLabel->Font()->SetHeight(Scaled(TITLE_FONT_HEIGHT));
+        const int end = HideButton ? HideButton->Left() : Form()->ClientWidth();
+        TitleLabel->SetMaxWidth(end - Scaled(TITLE_AT.left) - Scaled(COLUMN_GAP));
         scale_.Place(TitleLabel, TITLE_AT);
+        HintCutText(TitleLabel);
     }
+    const int ends[3] = {COLUMN_LEFTS[1], COLUMN_LEFTS[2], LIST_RIGHT + COLUMN_GAP};
     for (int i = 0; i < MAX_ROWS; ++i) {
         TLabel* const row[3] = {NameLabels[i], VersionLabels[i], StatusLabels[i]};
         for (int c = 0; c < 3; ++c) {
             if (!row[c])
                 continue;
             row[c]->Font()->SetHeight(Scaled(ROW_FONT_HEIGHT));
+            row[c]->SetMaxWidth(Scaled(ends[c]) - Scaled(COLUMN_LEFTS[c]) - Scaled(COLUMN_GAP));
             scale_.Place(row[c], COLUMN_LEFTS[c], ROW_TOP + ROW_STEP * i);
+            HintCutText(row[c]);
         }
     }
 }
@@ -344,6 +363,7 @@ void Layout::SetRowState(int index, const wchar_t* text) {
     if (shown == StatusLabels[index]->Caption())
         return;
     StatusLabels[index]->SetCaption(shown);
+    HintCutText(StatusLabels[index]);
     // The row's state is its description.
     const long row = AccessibleChildId(LIST_ELEMENT, index);
     Form()->AccessibleChanged(EVENT_OBJECT_DESCRIPTIONCHANGE, row);

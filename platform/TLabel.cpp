@@ -148,9 +148,27 @@ void TLabel::SetWordWrap(bool Value) {
     Invalidate();
 }
 
+void TLabel::SetEllipsisPosition(TEllipsisPosition Value) {
+    if (Value == ellipsis_)
+        return;
+    ellipsis_ = Value;
+    Invalidate();
+}
+
+void TLabel::SetMaxWidth(int Value) {
+    Value = std::max(Value, 0);
+    if (Value == maxWidth_)
+        return;
+    maxWidth_ = Value;
+    AdjustSize();
+    Invalidate();
+}
+
 UINT TLabel::TextFlags() const {
     UINT f = DT_NOPREFIX | DT_EXPANDTABS;
     f |= wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE;
+    if (!wordWrap_ && ellipsis_ == epEndEllipsis)
+        f |= DT_END_ELLIPSIS;
     if (alignment_ == taRightJustify)
         f |= DT_RIGHT;
     else if (alignment_ == taCenter)
@@ -159,7 +177,7 @@ UINT TLabel::TextFlags() const {
 }
 
 bool TLabel::CanAutoSize(int& NewWidth, int& NewHeight) {
-    const UINT flags = TextFlags() & ~static_cast<UINT>(DT_RIGHT | DT_CENTER);
+    const UINT flags = TextFlags() & ~static_cast<UINT>(DT_RIGHT | DT_CENTER | DT_END_ELLIPSIS);
     const AutoSizeKey key{Font()->Name(), Font()->Height(),        Font()->Style(), Caption(),
                           flags,          wordWrap_ ? NewWidth : 0};
     TPoint size;
@@ -172,7 +190,8 @@ bool TLabel::CanAutoSize(int& NewWidth, int& NewHeight) {
         size.Y = r.Height();
         Measured().Add(key, size);
     }
-    NewWidth = size.X;
+    textCut_ = !wordWrap_ && maxWidth_ > 0 && size.X > maxWidth_;
+    NewWidth = textCut_ ? maxWidth_ : size.X;
     NewHeight = size.Y;
     return true;
 }

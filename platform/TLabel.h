@@ -2,6 +2,10 @@
 #pragma once
 #include "platform/TGraphicControl.h"
 
+// Where a single-line text too wide for its label is cut: nowhere (the glyphs are clipped) or at
+// its end, with "...".
+enum TEllipsisPosition { epNone, epEndEllipsis };
+
 class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* AOwner);
@@ -17,7 +21,15 @@ public:
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool Value);
 
-    // The text's extent in the label's font (width kept when wrapping).
+    TEllipsisPosition EllipsisPosition() const { return ellipsis_; }
+    void SetEllipsisPosition(TEllipsisPosition Value);
+    // The widest an auto-sized single-line label grows; 0: as wide as its text.
+    int MaxWidth() const { return maxWidth_; }
+    void SetMaxWidth(int Value);
+    // The text is wider than MaxWidth: not all of it shows.
+    bool TextCut() const { return textCut_; }
+
+    // The text's extent in the label's font (width kept when wrapping), at most MaxWidth wide.
     bool CanAutoSize(int& NewWidth, int& NewHeight) override;
 
 protected:
@@ -30,4 +42,7 @@ private:
     TAlignment alignment_ = taLeftJustify;
     TTextLayout layout_ = tlTop;
     bool wordWrap_ = false;
+    TEllipsisPosition ellipsis_ = epNone;
+    int maxWidth_ = 0;
+    bool textCut_ = false;
 };

@@ -101,6 +101,17 @@ std::vector<Designed> MainDesign(Layout* l, int rows) {
 
 class DisplayScaleWindow : public EnglishWindowTest {};
 
+// A control's caption in its font on one line, as the system measures it.
+SIZE CaptionExtent(TControl* c) {
+    WindowDC screen(nullptr);
+    HGDIOBJ old = SelectObject(screen.get(), c->Font()->Handle());
+    SIZE size{};
+    GetTextExtentPoint32W(screen.get(), c->Caption().c_str(), static_cast<int>(c->Caption().size()),
+                          &size);
+    SelectObject(screen.get(), old);
+    return size;
+}
+
 const int kScales[] = {120, 144, 192, 96};
 
 TEST_F(DisplayScaleWindow, MainWindowLaysItselfOutAgainAtEachScale) {
@@ -165,6 +176,75 @@ TEST_F(DisplayScaleWindow, OpensAtTheScaleOfItsDisplay) {
         }
     }
     ExpectWholeText(px, l->TitleLabel);
+}
+
+// Names and versions a distribution brings may be longer than their columns: at every scale each
+// text ends short of the next column (the state short of the list's end), cut with "..." and
+// whole in its hint and for screen readers; a text that fits is not cut.
+TEST_F(DisplayScaleWindow, LongTextsEndShortOfTheNextColumn) {
+    const std::vector<Row> rows = {
+        {L"BRUX Tidepoint Kartenbetrachter f\u00fcr Verm\u00e4ssungs\u00e4mter und "
+         L"Katasterbeh\u00f6rden",
+         L"2024.11.3-beta.17+build.20241105.nightly.x86", false},
+        {L"BRUX Tidepoint \u56f3\u9762\u30d3\u30e5\u30fc\u30a2\u30fb\u30d7\u30ed\u30d5\u30a7\u30c3"
+         L"\u30b7\u30e7\u30ca\u30eb\u7248",
+         L"10.2", false},
+        {std::wstring(60, L'W'), std::wstring(40, L'W'), true},
+        {L"X", L"1", false},
+    };
+    Catalogue catalogue(rows);
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    Layout* l = w.layout;
+    for (int dpi : kScales) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        SendDpiChanged(w.Handle(), dpi);
+        // Whole on the screen, for its pixels.
+        SetWindowPos(w.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(Settle(w.Handle()));
+        const DisplayScale s(dpi);
+        const WindowPixels px(w.Handle());
+        const std::vector<AccessibleElement> read = l->AccessibleElements();
+        const std::vector<AccessibleElement>& listed = read[Layout::LIST_ELEMENT].Children;
+        ASSERT_EQ(listed.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(testing::PrintToString(rows[i].name));
+            const int top = s.Scaled(57 + 22 * static_cast<int>(i));
+            const int bottom = s.Scaled(57 + 22 * static_cast<int>(i + 1));
+            struct Column {
+                TLabel* label;
+                const std::wstring& text;
+                int left, end; // designed: where the column begins, where the next one does
+            };
+            const Column columns[] = {
+                {l->NameLabels[i], rows[i].name, 26, 256},
+                {l->VersionLabels[i], rows[i].version, 256, 486},
+                {l->StatusLabels[i], l->StatusLabels[i]->Caption(), 486, 604}};
+            for (const Column& c : columns) {
+                const RECT b = BoundsOf(c.label);
+                EXPECT_EQ(c.label->Caption(), c.text);
+                EXPECT_LE(b.right, s.Scaled(c.end) - s.Scaled(4)) << testing::PrintToString(c.text);
+                // No ink of the rows' colour from the label's end to the next column.
+                const RECT gap{b.right, top, s.Scaled(c.end), bottom};
+                EXPECT_TRUE(px.Where(c.label->Font()->Color(), gap).empty())
+                    << testing::PrintToString(c.text);
+                const bool long_text = CaptionExtent(c.label).cx > s.Scaled(c.end - c.left - 6);
+                EXPECT_EQ(c.label->TextCut(), long_text) << testing::PrintToString(c.text);
+                EXPECT_EQ(c.label->ShowHint(), long_text);
+                EXPECT_EQ(c.label->Hint(), long_text ? c.text : std::wstring());
+                if (long_text) {
+                    // Cut, not blank: the text runs up to the label's end.
+                    const std::vector<POINT> ink = px.Where(c.label->Font()->Color(), b);
+                    ASSERT_FALSE(ink.empty());
+                    EXPECT_GT(wintest::Bounds(ink).right, b.right - s.Scaled(12));
+                } else {
+                    ExpectWholeText(px, c.label);
+                }
+            }
+            EXPECT_EQ(listed[i].Name, rows[i].name);
+            EXPECT_EQ(listed[i].Value, rows[i].version);
+        }
+    }
 }
 
 // The outline is the background as drawn at that scale; the window went to the suggested place.
@@ -302,16 +382,6 @@ void ExpectInside(const char* what, RECT inner, RECT outer) {
     EXPECT_GE(inner.top, outer.top) << what;
     EXPECT_LE(inner.right, outer.right) << what;
     EXPECT_LE(inner.bottom, outer.bottom) << what;
-}
-
-SIZE CaptionExtent(TControl* c) {
-    WindowDC screen(nullptr);
-    HGDIOBJ old = SelectObject(screen.get(), c->Font()->Handle());
-    SIZE size{};
-    GetTextExtentPoint32W(screen.get(), c->Caption().c_str(), static_cast<int>(c->Caption().size()),
-                          &size);
-    SelectObject(screen.get(), old);
-    return size;
 }
 
 TEST_P(TextFits, InBothWindowsAtEveryScale) {
