@@ -247,6 +247,30 @@ TEST_F(DisplayScaleWindow, LongTextsEndShortOfTheNextColumn) {
     }
 }
 
+// The window is its background's size, its outline cut by the background's magenta.
+void ExpectOutlineOf(HWND window, TBitmap* bg, int dpi) {
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.right - r.left, bg->Width());
+    EXPECT_EQ(r.bottom - r.top, bg->Height());
+    UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(window, region.get()), ERROR);
+    int misplaced = 0, keyed = 0;
+    for (int y = 0; y < bg->Height(); ++y)
+        for (int x = 0; x < bg->Width(); ++x) {
+            const bool key = (SkinPixel(bg, x, y) & 0xFFFFFF) == 0xFF00FF;
+            keyed += key;
+            misplaced += key == (PtInRegion(region.get(), x, y) != FALSE);
+        }
+    EXPECT_GT(keyed, 0);
+    EXPECT_EQ(misplaced, 0);
+    RECT box;
+    GetRgnBox(region.get(), &box);
+    EXPECT_LE(box.right, bg->Width());
+    EXPECT_LE(box.bottom, bg->Height());
+    EXPECT_GT(box.right, bg->Width() - DisplayScale(dpi).Scaled(8));
+}
+
 // The outline is the background as drawn at that scale; the window went to the suggested place.
 TEST_F(DisplayScaleWindow, OutlineAndPlaceFollowTheScale) {
     Catalogue catalogue(kThreeRows);
@@ -261,25 +285,7 @@ TEST_F(DisplayScaleWindow, OutlineAndPlaceFollowTheScale) {
         GetWindowRect(w.Handle(), &after);
         EXPECT_EQ(after.left, before.left + 7);
         EXPECT_EQ(after.top, before.top + 5);
-        TBitmap* bg = w.layout->Background->Picture()->Bitmap();
-        EXPECT_EQ(after.right - after.left, bg->Width());
-        EXPECT_EQ(after.bottom - after.top, bg->Height());
-        UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
-        ASSERT_NE(GetWindowRgn(w.Handle(), region.get()), ERROR);
-        int misplaced = 0, keyed = 0;
-        for (int y = 0; y < bg->Height(); ++y)
-            for (int x = 0; x < bg->Width(); ++x) {
-                const bool key = (SkinPixel(bg, x, y) & 0xFFFFFF) == 0xFF00FF;
-                keyed += key;
-                misplaced += key == (PtInRegion(region.get(), x, y) != FALSE);
-            }
-        EXPECT_GT(keyed, 0);
-        EXPECT_EQ(misplaced, 0);
-        RECT box;
-        GetRgnBox(region.get(), &box);
-        EXPECT_LE(box.right, bg->Width());
-        EXPECT_LE(box.bottom, bg->Height());
-        EXPECT_GT(box.right, bg->Width() - DisplayScale(dpi).Scaled(8));
+        ExpectOutlineOf(w.Handle(), w.layout->Background->Picture()->Bitmap(), dpi);
     }
 }
 
@@ -371,6 +377,40 @@ TEST_F(DisplayScaleWindow, PromptTakesItsOwnersScale) {
         EXPECT_EQ(prompt.OkButton->TextEffect()->Hovered()->Font()->Height(), s.Scaled(15));
         EXPECT_TRUE(prompt.BuiltWhole());
     }
+}
+
+// Moved on its own to a monitor of another scale, the prompt lays itself out again there: places,
+// sizes, fonts and outline at the new scale, at the place the system suggests.
+TEST_F(DisplayScaleWindow, PromptFollowsItsOwnMonitor) {
+    Catalogue catalogue(kThreeRows);
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    TfrmWarning prompt(Application);
+    const SIZE bg = SkinSize(L"Resource\\Dialog\\Background\\background.png");
+    for (int dpi : kScales) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        RECT before;
+        GetWindowRect(prompt.Handle(), &before);
+        SendDpiChanged(prompt.Handle(), dpi);
+        const DisplayScale s(dpi);
+        EXPECT_EQ(prompt.Scale().Dpi(), dpi);
+        ExpectScaledPlaces(
+            {{"ok", prompt.OkButton, 237, 152, L"Resource\\Dialog\\Button\\button_n.png"},
+             {"box", prompt.RestartLaterBox, 26, 105,
+              L"Resource\\Dialog\\Button\\restart_later_n.png"},
+             {"message", prompt.MessageLabel, 26, 39, nullptr},
+             {"later", prompt.RestartLaterLabel, 56, 108, nullptr}},
+            s);
+        EXPECT_EQ(prompt.ClientWidth(), s.Scaled(bg.cx));
+        EXPECT_EQ(prompt.MessageLabel->Font()->Height(), s.Scaled(-12));
+        RECT after;
+        GetWindowRect(prompt.Handle(), &after);
+        EXPECT_EQ(after.left, before.left + 7);
+        EXPECT_EQ(after.top, before.top + 5);
+        ExpectOutlineOf(prompt.Handle(), prompt.Background->Picture()->Bitmap(), dpi);
+    }
+    // The main window keeps its own scale.
+    EXPECT_EQ(w.layout->Scale(), DisplayScale(DisplayScale::SystemDpi()));
 }
 
 // Text fits at every scale in the language of the process: no label runs into the next column
