@@ -167,8 +167,6 @@ void TLabel::SetMaxWidth(int Value) {
 UINT TLabel::TextFlags() const {
     UINT f = DT_NOPREFIX | DT_EXPANDTABS;
     f |= wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE;
-    if (!wordWrap_ && ellipsis_ == epEndEllipsis)
-        f |= DT_END_ELLIPSIS;
     if (alignment_ == taRightJustify)
         f |= DT_RIGHT;
     else if (alignment_ == taCenter)
@@ -196,6 +194,41 @@ bool TLabel::CanAutoSize(int& NewWidth, int& NewHeight) {
     return true;
 }
 
+std::wstring TLabel::ShownText() const {
+    const std::wstring& text = Caption();
+    if (ellipsis_ != epEndEllipsis || wordWrap_ || text.empty())
+        return text;
+    static const wchar_t ELLIPSIS[] = L"\u2026";
+    UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    HGDIOBJ old = SelectObject(dc.get(), Font()->Handle());
+    SIZE whole{}, dots{};
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &whole);
+    std::wstring shown = text;
+    if (whole.cx > Width()) {
+        // (DT_END_ELLIPSIS clips a text of one long word instead, under Wine.)
+        GetTextExtentPoint32W(dc.get(), ELLIPSIS, 1, &dots);
+        int fit = 0;
+        GetTextExtentExPointW(dc.get(), text.c_str(), static_cast<int>(text.size()),
+                              std::max(Width() - static_cast<int>(dots.cx), 0), &fit, nullptr,
+                              &whole);
+        fit = std::clamp(fit, 0, static_cast<int>(text.size()));
+        // Never half a surrogate pair, no space before the ellipsis.
+        // Measured whole, ink included: the extents of a start and of the ellipsis need not add
+        // up, and the ellipsis may come from another font.
+        for (;; --fit) {
+            while (fit > 0 && (text[fit - 1] == L' ' || IS_HIGH_SURROGATE(text[fit - 1])))
+                --fit;
+            shown = text.substr(0, fit) + ELLIPSIS;
+            GetTextExtentPoint32W(dc.get(), shown.c_str(), static_cast<int>(shown.size()), &whole);
+            if (fit == 0 ||
+                (whole.cx <= Width() && InkRight(Font(), shown, whole.cx, whole.cy) <= Width()))
+                break;
+        }
+    }
+    SelectObject(dc.get(), old);
+    return shown;
+}
+
 void TLabel::Paint() {
     TCanvas* c = Canvas();
     TRect area = ClientRect();
@@ -218,5 +251,5 @@ void TLabel::Paint() {
             r.Top += layout_ == tlCenter ? spare / 2 : spare;
     }
     SetBkMode(c->Handle(), TRANSPARENT);
-    c->DrawText(Caption(), r, flags);
+    c->DrawText(ShownText(), r, flags);
 }

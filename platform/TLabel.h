@@ -3,7 +3,7 @@
 #include "platform/TGraphicControl.h"
 
 // Where a single-line text too wide for its label is cut: nowhere (the glyphs are clipped) or at
-// its end, with "...".
+// its end, with an ellipsis.
 enum TEllipsisPosition { epNone, epEndEllipsis };
 
 class TLabel : public TGraphicControl {
@@ -28,6 +28,9 @@ public:
     void SetMaxWidth(int Value);
     // The text is wider than MaxWidth: not all of it shows.
     bool TextCut() const { return textCut_; }
+    // What Paint draws: the caption, or with epEndEllipsis on one line the longest start of it
+    // that fits the label's width with "\u2026" after it.
+    std::wstring ShownText() const;
 
     // The text's extent in the label's font (width kept when wrapping), at most MaxWidth wide.
     bool CanAutoSize(int& NewWidth, int& NewHeight) override;

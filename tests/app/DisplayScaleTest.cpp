@@ -233,10 +233,20 @@ TEST_F(DisplayScaleWindow, LongTextsEndShortOfTheNextColumn) {
                 EXPECT_EQ(c.label->ShowHint(), long_text);
                 EXPECT_EQ(c.label->Hint(), long_text ? c.text : std::wstring());
                 if (long_text) {
-                    // Cut, not blank: the text runs up to the label's end.
+                    // Cut after its longest start that fits, an ellipsis drawn after it.
+                    const std::wstring shown = c.label->ShownText();
+                    ASSERT_GE(shown.size(), 2u);
+                    EXPECT_EQ(shown.back(), L'\u2026');
+                    EXPECT_EQ(c.text.compare(0, shown.size() - 1, shown, 0, shown.size() - 1), 0)
+                        << testing::PrintToString(shown);
                     const std::vector<POINT> ink = px.Where(c.label->Font()->Color(), b);
                     ASSERT_FALSE(ink.empty());
-                    EXPECT_GT(wintest::Bounds(ink).right, b.right - s.Scaled(12));
+                    const RECT drawn = wintest::Bounds(ink);
+                    const auto alone =
+                        InkColumnsAlone(c.label->Font()->Handle(), shown, c.label->Font()->Color());
+                    EXPECT_EQ(drawn.left - b.left, alone.first) << testing::PrintToString(shown);
+                    EXPECT_EQ(drawn.right - 1 - b.left, alone.second)
+                        << "not the cut text: " << testing::PrintToString(shown);
                 } else {
                     ExpectWholeText(px, c.label);
                 }
