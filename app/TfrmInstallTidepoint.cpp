@@ -31,9 +31,19 @@ TfrmInstallTidepoint::TfrmInstallTidepoint(TComponent* AOwner) : TForm(AOwner) {
 
 TfrmInstallTidepoint::~TfrmInstallTidepoint() = default;
 
+namespace {
+// Clears a flag when it goes out of scope, however the scope is left.
+struct ClearOnExit {
+    bool& flag;
+    ~ClearOnExit() { flag = false; }
+};
+} // namespace
+
 void TfrmInstallTidepoint::FormCreate(TObject*) {
     if (!frmInstallTidepoint)
         frmInstallTidepoint = this;
+    creating_ = true;
+    ClearOnExit created{creating_};
     const bool silent = SetupHelper::Silent();
     if (silent)
         Application->SetShowMainForm(false);
@@ -61,6 +71,13 @@ void TfrmInstallTidepoint::FormCreate(TObject*) {
     if (PackageCount == 0)
         layout->DisableInstallButton();
 
+    // Closed while it waited for the start-up helper: nothing starts, nothing is shown.
+    if (closeAsked_) {
+        Application->SetShowMainForm(false);
+        SetupHelper::RequestStop();
+        PostMessageW(Handle(), WM_CLOSE, 0, 0);
+        return;
+    }
     if (silent) {
         if (PackageCount > 0)
             SetupHelper::StartInstall(PackageDone);
@@ -74,6 +91,14 @@ void TfrmInstallTidepoint::EndProgram(LRESULT reply) {
         return;
     if (InSendMessage())
         ReplyMessage(reply);
+    // FormCreate waits for the start-up helper handling sent messages: the layout and the engine
+    // it is building go once it has returned.
+    if (creating_) {
+        if (!closeAsked_)
+            Log::Write(L"main window: closed during start-up, ending once start-up is over");
+        closeAsked_ = true;
+        return;
+    }
     // The worker waits in its end-of-run message for the prompt: the prompt goes first (no
     // restart), and the program ends once that message is done.
     if (frmWarning && frmWarning->Visible()) {
@@ -99,7 +124,7 @@ void TfrmInstallTidepoint::WndProc(TMessage& Message) {
             Log::Write(L"main window: Close from its system menu, Alt+F4 or the taskbar");
         break;
     case WM_CLOSE:
-        if (!ending_)
+        if (!ending_ && !(closeAsked_ && !creating_))
             Log::Write(L"main window: asked to close (WM_CLOSE)");
         EndProgram();
         Message.Result = 0;

@@ -21,6 +21,8 @@ protected:
 
 private:
     bool ending_ = false;
+    bool creating_ = false;   // FormCreate is under way
+    bool closeAsked_ = false; // a close came during FormCreate
 };
 
 extern TfrmInstallTidepoint* frmInstallTidepoint;

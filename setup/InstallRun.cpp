@@ -321,7 +321,7 @@ void SetupHelper::NoteStartupFailure() {
 
 void SetupHelper::RequestStop() {
     // Once the end of the run has begun, its own steps tell what a stop skips.
-    if (!stopRequested.exchange(true) && !RunEnded())
+    if (!stopRequested.exchange(true) && !RunEnded() && Running())
         Log::Write(L"stop requested during the run");
     SetEvent(StopEvent());
 }

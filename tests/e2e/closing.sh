@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Every way of closing the main window during a run takes the Close button's path: the run is
 # asked to stop, the program ends at once (a running setup is not waited for), and the end of the
-# run never comes: no installer key, no shortcut, no restart prompt.
+# run never comes: no installer key, no shortcut, no restart prompt. Closed during start-up, while
+# a package's probe is still answering, the program ends once start-up is over, having installed
+# nothing: the silent course with 1602.
 source "$(dirname "$0")/lib.sh"
 own_display
 fresh_prefix closing
@@ -48,4 +50,33 @@ check_true "the abandoned setups end by themselves" wait_none_runs slow_setup.ex
 check_true "no installer key" test -z "$(reg_exists 'HKLM\SOFTWARE\BRUX\Tidepoint Installer' 32 && echo there)"
 check_true "no shortcut" test ! -e "$lnk"
 check_true "no restart prompt later either" test -z "$(xdotool search --name '^Warning$' 2>/dev/null)"
+
+# WM_CLOSE (taskkill without /F) while the catalogue waits for a probe: the window takes it in
+# that wait, and the start-up still ends whole.
+gated="$(drive_c)/Gated"
+rm -rf "$gated"
+cp -r "$kit" "$gated"
+rm -rf "$gated/Slow"
+add_package "$gated" Gate "BRUX Tidepoint Gate" 1.0
+cp "$TP_BUILD_DIR/tests/setup/fixtures/tp_probe_gate.dll" "$gated/Gate/IsSupported.dll"
+while read -r course want; do
+    args=(); [ "$course" = silent ] && args=(-s)
+    rm -f "$gated/Gate/asked.txt" "$gated/Gate/go.txt" "$(drive_c)/startup.log"
+    start_installer "$gated" "$WINEPREFIX/code.txt" "${args[@]}" -log 'C:\startup.log'
+    runner=$INSTALLER
+    for _ in $(seq 300); do [ -f "$gated/Gate/asked.txt" ] && break; sleep 0.1; done
+    check_true "closed during start-up ($course): the probe is asked" test -f "$gated/Gate/asked.txt"
+    for _ in $(seq 300); do poke close "$main_title" >/dev/null && break; sleep 0.1; done
+    touch "$gated/Gate/go.txt"
+    check_true "closed during start-up ($course): the program ends" wait_gone "$runner" 60
+    wait_gone "$runner" 1 || kill "$runner" 2>/dev/null
+    wait "$runner" 2>/dev/null
+    check "closed during start-up ($course): exit code" "$(code_in "$WINEPREFIX/code.txt")" "$want"
+    log=$(tr -d '\r' <"$(drive_c)/startup.log")
+    check "closed during start-up ($course): no crash" "$(grep -c '\] crash:' <<<"$log")" 0
+    check "closed during start-up ($course): no setup was started" "$(grep -c 'started process' <<<"$log")" 0
+done <<'CASES'
+silent 1602
+window 0
+CASES
 finish
