@@ -6,6 +6,7 @@
 #include "controls/GsButtonOuterGlowTextEffect.h"
 #include "controls/GsCheckBox.h"
 #include "controls/GsCheckBoxOuterGlowTextEffect.h"
+#include "controls/GsFocusFrame.h"
 #include "controls/GsTextRadiationEffect.h"
 #include "platform/TBitmap.h"
 #include "platform/TLabel.h"
@@ -61,6 +62,8 @@ void CommonFuncHelper::LoadButtonFaces(GsButton* Button, const std::wstring& Nor
     LoadIfGiven(Pressed, Button->Appearance()->Sunken(), Scale);
     LoadIfGiven(Hover, Button->Appearance()->Hovered(), Scale);
     LoadIfGiven(Disabled, Button->Appearance()->Disabled(), Scale);
+    // The focus frame keeps its place on the face, clear of its rounded corners.
+    Button->SetFocusFrameInset(Scale.Scaled(GsButton::FocusInset));
 }
 
 void CommonFuncHelper::ScaleCaption(GsButtonOuterGlowTextEffect* Effect,
@@ -135,6 +138,7 @@ void CommonFuncHelper::LoadCheckBoxFaces(GsCheckBox* CheckBox, const std::wstrin
     LoadIfGiven(Files[5], checked->Hovered(), Scale);
     LoadIfGiven(Files[6], checked->Sunken(), Scale);
     LoadIfGiven(Files[7], checked->Disabled(), Scale);
+    CheckBox->SetFocusFrameMargin(Scale.Scaled(GsFocusFrame::Margin));
     CheckBox->SetWidth(unchecked->Raised()->Width());
     CheckBox->SetHeight(unchecked->Raised()->Height());
 }

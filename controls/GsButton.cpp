@@ -15,6 +15,13 @@ GsButton::GsButton(TComponent* AOwner) : GsCustomButton(AOwner) {
 
 GsButton::~GsButton() = default;
 
+void GsButton::SetFocusFrameInset(int Value) {
+    if (Value == FFocusInset)
+        return;
+    FFocusInset = Value;
+    Invalidate();
+}
+
 void GsButton::FontChanged(TObject*) {
     FTextEffect->Raised()->SetFont(Font());
 }
@@ -40,7 +47,7 @@ void GsButton::PaintFace() {
     const TBitmap* shown = StatePicture(FFaceState, used);
     const int right = shown->Width() < Width() ? shown->Width() : Width();
     const int bottom = shown->Height() < Height() ? shown->Height() : Height();
-    const RECT inside{FocusInset, FocusInset, right - FocusInset, bottom - FocusInset};
+    const RECT inside{FFocusInset, FFocusInset, right - FFocusInset, bottom - FFocusInset};
     if (inside.right > inside.left && inside.bottom > inside.top)
         GsFocusFrame::Draw(Canvas()->Handle(), inside);
 }

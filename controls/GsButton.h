@@ -11,8 +11,10 @@ public:
     explicit GsButton(TComponent* AOwner);
     ~GsButton() override;
 
-    // How far inside the face the focus frame lies.
+    // How far inside the face the focus frame lies, unless set otherwise.
     static constexpr int FocusInset = 3;
+    int FocusFrameInset() const { return FFocusInset; }
+    void SetFocusFrameInset(int Value);
 
     // Passed to the parent form on a click (also when 0).
     int ModalResult() const { return FModalResult; }
@@ -37,6 +39,7 @@ private:
     void FontChanged(TObject* Sender);
 
     int FModalResult = 0;
+    int FFocusInset = FocusInset;
     std::unique_ptr<GsButtonAppearance> FAppearance;
     std::unique_ptr<GsButtonOuterGlowTextEffect> FTextEffect;
 };

@@ -6,7 +6,8 @@
 #include "platform/TBitmap.h"
 #include "platform/TFont.h"
 
-GsCheckBox::GsCheckBox(TComponent* AOwner) : GsCustomButton(AOwner) {
+GsCheckBox::GsCheckBox(TComponent* AOwner)
+    : GsCustomButton(AOwner), FFocusMargin(GsFocusFrame::Margin) {
     FAppearance = std::make_unique<GsCheckBoxAppearance>(GsAppearanceChangeEvent(
         static_cast<GsCustomButton*>(this), &GsCustomButton::AppearanceChanged));
     FTextEffect = std::make_unique<GsCheckBoxOuterGlowTextEffect>();
@@ -75,6 +76,13 @@ GsOuterGlowTextEffectPainter* GsCheckBox::GetTextPainter(int StateIndex) {
     return FTextEffect->GetStatePainter(FState, StateIndex);
 }
 
+void GsCheckBox::SetFocusFrameMargin(int Value) {
+    if (Value == FFocusMargin)
+        return;
+    FFocusMargin = Value;
+    UpdateFocusCue();
+}
+
 void GsCheckBox::SetFocusLabel(TControl* Label) {
     FFocusLabel = Label;
     UpdateFocusCue();
@@ -114,5 +122,5 @@ void GsCheckBox::UpdateFocusCue() {
     TRect around = BoundsRect();
     if (FFocusLabel && FFocusLabel->Parent() == Parent())
         around = UnionBounds(around, FFocusLabel->BoundsRect());
-    frame->Surround(around, true);
+    frame->Surround(around, true, FFocusMargin);
 }

@@ -32,6 +32,9 @@ public:
     // The dotted frame shown round the box (and its label) on the parent while the box has the
     // focus in a face its skin has no picture of its own for; null until first needed.
     GsFocusFrame* FocusCue() const;
+    // How far that frame lies outside the box and its label (GsFocusFrame::Margin at first).
+    int FocusFrameMargin() const { return FFocusMargin; }
+    void SetFocusFrameMargin(int Value);
 
     TCheckBoxState State() const { return GetState(); }
     TCheckBoxState GetState() const { return FState; }
@@ -53,6 +56,7 @@ private:
     void FontChanged(TObject* Sender);
     void UpdateFocusCue();
     TControl* FFocusLabel = nullptr;
+    int FFocusMargin;
 
     std::unique_ptr<GsCheckBoxAppearance> FAppearance;
     std::unique_ptr<GsCheckBoxOuterGlowTextEffect> FTextEffect;

@@ -5,9 +5,9 @@ GsFocusFrame::GsFocusFrame(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetVisible(false);
 }
 
-void GsFocusFrame::Surround(const TRect& Around, bool Show) {
-    const TRect bounds(Around.Left - Margin, Around.Top - Margin, Around.Right + Margin,
-                       Around.Bottom + Margin);
+void GsFocusFrame::Surround(const TRect& Around, bool Show, int Space) {
+    const TRect bounds(Around.Left - Space, Around.Top - Space, Around.Right + Space,
+                       Around.Bottom + Space);
     if (Show && bounds != BoundsRect())
         SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     if (Show != Visible())

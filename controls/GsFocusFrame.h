@@ -8,14 +8,15 @@ class GsFocusFrame : public TGraphicControl {
 public:
     explicit GsFocusFrame(TComponent* AOwner);
 
-    // How far the frame lies outside what it surrounds.
+    // How far the frame lies outside what it surrounds, unless told otherwise.
     static constexpr int Margin = 2;
 
     // The dotted rectangle along the inside of R, black and white over what lies beneath.
     static void Draw(HDC Dc, const RECT& R);
 
-    // Shows the frame round Around (the parent's coordinates), or hides it when Show is false.
-    void Surround(const TRect& Around, bool Show);
+    // Shows the frame round Around (the parent's coordinates), Space outside it, or hides it
+    // when Show is false.
+    void Surround(const TRect& Around, bool Show, int Space = Margin);
 
 protected:
     void Paint() override;

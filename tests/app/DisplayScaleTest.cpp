@@ -2,6 +2,7 @@
 // the scale, the outline follows the background drawn at that scale, and the texts fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/TfrmWarning.h"
 #include "controls/GsButtonOuterGlowTextEffect.h"
 #include "controls/GsCheckBox.h"
+#include "controls/GsFocusFrame.h"
 #include "controls/GsTextRadiationEffect.h"
 #include "imaging/PngManager.h"
 #include "platform/Handles.h"
@@ -357,6 +359,54 @@ TEST_F(DisplayScaleWindow, BackAtTheDesignedScaleEveryPixelIsAsBefore) {
         const RECT r = wintest::Bounds(differ);
         ADD_FAILURE() << differ.size() << " pixels differ, within (" << r.left << "," << r.top
                       << ")-(" << r.right << "," << r.bottom << ")";
+    }
+}
+
+// The dotted focus cues keep their places at every scale: the frame inside Install stays on the
+// face's own pixels, clear of its rounded, soft corners (where it would darken the background),
+// and the frame round "Restart later." keeps its distance from the box and its text.
+TEST_F(DisplayScaleWindow, FocusFramesKeepTheirPlacesAtEachScale) {
+    Catalogue catalogue(kThreeRows);
+    MainWindow w;
+    ASSERT_TRUE(w.Show());
+    ASSERT_TRUE(wintest::pointer::MoveTo(w.Handle(), -40, -40));
+    GsButton* install = w.layout->InstallButton;
+    for (int dpi : kScales) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        SendDpiChanged(w.Handle(), dpi);
+        SetWindowPos(w.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(wintest::PumpUntil([&] { return GetFocus() == install->Handle(); }, 5000));
+        InvalidateRect(w.Handle(), nullptr, TRUE);
+        ASSERT_TRUE(Settle(w.Handle()));
+        const WindowPixels px(w.Handle());
+        // The face is green and the caption white: the frame's dots are the only pixels bluer
+        // than green; nothing on the button is dark.
+        int dots = 0, dark = 0;
+        const RECT b = BoundsOf(install);
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x) {
+                const COLORREF c = px.At(x, y);
+                dots += GetBValue(c) > GetGValue(c) + 40;
+                dark += std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) < 90;
+            }
+        EXPECT_GT(dots, 2 * (install->Width() + install->Height()) / 3);
+        EXPECT_EQ(dark, 0);
+    }
+    for (int dpi : kScales) {
+        SCOPED_TRACE(testing::Message() << "prompt at " << dpi << " dpi");
+        SendDpiChanged(w.Handle(), dpi);
+        TfrmWarning prompt(Application);
+        prompt.Show();
+        prompt.RestartLaterBox->SetFocus();
+        ASSERT_TRUE(Settle(prompt.Handle()));
+        ASSERT_NE(prompt.RestartLaterBox->FocusCue(), nullptr);
+        const DisplayScale s(dpi);
+        TRect around = UnionBounds(prompt.RestartLaterBox->BoundsRect(),
+                                   prompt.RestartLaterLabel->BoundsRect());
+        const int m = s.Scaled(2);
+        EXPECT_EQ(prompt.RestartLaterBox->FocusCue()->BoundsRect(),
+                  TRect(around.Left - m, around.Top - m, around.Right + m, around.Bottom + m));
+        prompt.Hide();
     }
 }
 
