@@ -201,7 +201,8 @@ void TApplication::ShowHintNow() {
         return;
     if (!hintWindow_)
         hintWindow_.reset(new THintWindow(nullptr));
-    hintWindow_->ActivateHint(TPoint(cursor.x, cursor.y + 20), c->Hint());
+    // Below the pointer, which grows with the screen's pixels per inch as the hint's font does.
+    hintWindow_->ActivateHint(TPoint(cursor.x, cursor.y + hintWindow_->Scaled(20)), c->Hint());
     hintShown_ = true;
     hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(hintHidePause_), &HintTimerProc);
 }

@@ -2,7 +2,8 @@
 #include "platform/Handles.h"
 
 namespace {
-const int kPadX = 4, kPadY = 2;
+// At 96 pixels per inch; the hint's font, in points, grows with the screen, and so do these.
+const int kPadX = 4, kPadY = 2, kWrapWidth = 300;
 const UINT kTextFlags = DT_NOPREFIX | DT_LEFT | DT_WORDBREAK;
 } // namespace
 
@@ -22,15 +23,19 @@ void THintWindow::CreateParams(TCreateParams& Params) {
     Params.Height = Height();
 }
 
+int THintWindow::Scaled(int Px) const {
+    return MulDiv(Px, Font()->PixelsPerInch(), 96);
+}
+
 TSize THintWindow::CalcHintSize(const std::wstring& Text) {
     UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     HGDIOBJ old = SelectObject(dc.get(), Font()->Handle());
-    RECT r{0, 0, 300, 0};
+    RECT r{0, 0, Scaled(kWrapWidth), 0};
     DrawTextW(dc.get(), Text.c_str(), static_cast<int>(Text.size()), &r, kTextFlags | DT_CALCRECT);
     SelectObject(dc.get(), old);
     TSize s;
-    s.cx = r.right + 2 * kPadX + 2;
-    s.cy = r.bottom + 2 * kPadY + 2;
+    s.cx = r.right + 2 * Scaled(kPadX) + 2;
+    s.cy = r.bottom + 2 * Scaled(kPadY) + 2;
     return s;
 }
 
@@ -69,6 +74,7 @@ void THintWindow::Paint() {
     c->FillRect(r);
     c->Font()->Assign(Font());
     SetBkMode(c->Handle(), TRANSPARENT);
-    TRect text(r.Left + kPadX, r.Top + kPadY, r.Right - kPadX, r.Bottom - kPadY);
+    const int padX = Scaled(kPadX), padY = Scaled(kPadY);
+    TRect text(r.Left + padX, r.Top + padY, r.Right - padX, r.Bottom - padY);
     c->DrawText(Caption(), text, kTextFlags);
 }

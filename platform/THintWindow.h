@@ -12,6 +12,8 @@ public:
     void ReleaseHint();
     // The size Text needs, border included.
     TSize CalcHintSize(const std::wstring& Text);
+    // A length of the 96 pixels-per-inch design at the pixels per inch of the hint's font.
+    int Scaled(int Px) const;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

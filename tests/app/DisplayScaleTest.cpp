@@ -15,6 +15,7 @@
 #include "controls/GsTextRadiationEffect.h"
 #include "imaging/PngManager.h"
 #include "platform/Handles.h"
+#include "platform/THintWindow.h"
 #include "setup/LayoutLink.h"
 
 using namespace apptest;
@@ -42,6 +43,23 @@ TEST(DisplayScale, AWindowTakesTheDpiTheSystemGivesIt) {
     EXPECT_EQ(DisplayScale::OfWindow(GetDesktopWindow()).Dpi(), DisplayScale::SystemDpi());
     WindowDC screen(nullptr);
     EXPECT_EQ(DisplayScale::SystemDpi(), GetDeviceCaps(screen.get(), LOGPIXELSY));
+}
+
+// A hint (the whole text of a cut row) wraps at a width that grows with the screen, as its font
+// does: a text of some 70 characters takes two lines at every scale, not more.
+TEST(DisplayScale, HintsGrowWithTheScreen) {
+    THintWindow hint(nullptr);
+    const DisplayScale s(DisplayScale::SystemDpi());
+    EXPECT_EQ(hint.Font()->PixelsPerInch(), s.Dpi());
+    const std::wstring text =
+        L"BRUX Tidepoint Kartenbetrachter f\u00fcr Vermessungs\u00e4mter und Katasterbeh\u00f6rden";
+    const TSize one = hint.CalcHintSize(L"Close");
+    const TSize two = hint.CalcHintSize(text);
+    const int line = one.cy - 2 * s.Scaled(2) - 2;
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(two.cy - one.cy, line) << "lines of " << line << " pixels";
+    EXPECT_GT(two.cx, s.Scaled(200));
+    EXPECT_LE(two.cx, s.Scaled(300 + 2 * 4) + 2);
 }
 
 // What the system sends when the window's monitor or its scale changes.

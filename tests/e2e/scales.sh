@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installer at 100, 125, 150 and 200 % display scale, in one throwaway prefix switched from
 # one scale to the next (LogPixels, read by each process as it starts): the window layout in
-# process (the app tests' own checks of places, sizes, whole texts inside their rows), then the
-# real program on the kit, whose window takes the scaled background's size, shows the 100 %
+# process (the app tests' own checks of places, sizes, whole texts inside their rows, hints), then
+# the real program on the kit, whose window takes the scaled background's size, shows the 100 %
 # skin's pixels at 100 % wherever no text is drawn, and ends by a press on Close where the
 # scaled layout puts it. (The shipped 150 and 200 % skins' pixels, and a kit without them:
 # scaledskins.sh.)
@@ -52,10 +52,10 @@ for dpi in 96 120 144 192; do
     echo "--- $dpi DPI"
     set_dpi "$dpi"
     out=$(cd "$(dirname "$app_tests")" && TIDEPOINT_LANG=en wine "$app_tests" \
-        --gtest_filter='DisplayScaleWindow.OpensAtTheScaleOfItsDisplay:DisplayScale.AWindowTakesTheDpiTheSystemGivesIt' \
+        --gtest_filter='DisplayScaleWindow.OpensAtTheScaleOfItsDisplay:DisplayScale.AWindowTakesTheDpiTheSystemGivesIt:DisplayScale.HintsGrowWithTheScreen' \
         </dev/null 2>/dev/null | tr -d '\r')
     check "$dpi DPI: the window's own checks at that scale" \
-        "$(grep -c '^\[       OK \]' <<<"$out")" 2
+        "$(grep -c '^\[       OK \]' <<<"$out")" 3
     grep -E 'Failure|Which is|Expected' <<<"$out" | head -n 20
 
     start_installer "$kit" || { check "$dpi DPI: the window opens" no yes; stop_installer "$dpi DPI"; continue; }
