@@ -33,8 +33,16 @@ DWORD SessionEnd::WaitLimit() {
     return timeout > Margin ? timeout - Margin : 0;
 }
 
+namespace {
+// A run whose work is over (the restart prompt, the pause after its last package) holds nothing
+// up: the restart it asks for itself must not be refused.
+bool InRun() {
+    return SetupHelper::Running() && !SetupHelper::RunFinished();
+}
+} // namespace
+
 bool SessionEnd::Query(HWND window) {
-    if (!SetupHelper::Running()) {
+    if (!InRun()) {
         Log::Write(L"main window: Windows asks to end the session: agreed");
         return true;
     }
@@ -54,7 +62,7 @@ bool SessionEnd::Ended(HWND window, bool ending) {
         ShutdownBlockReasonDestroy(window);
         return !SetupHelper::Running();
     }
-    if (!SetupHelper::Running()) {
+    if (!InRun()) {
         Log::Write(L"main window: the session ends");
         return true;
     }

@@ -7,7 +7,8 @@
 
 class SessionEnd {
 public:
-    // The answer to WM_QUERYENDSESSION: false during a run, with the reason Windows shows.
+    // The answer to WM_QUERYENDSESSION: false during a run, with the reason Windows shows; true
+    // once the run's work is over.
     static bool Query(HWND window);
     // WM_ENDSESSION. Ending false (the end was cancelled) changes nothing. Ending true stops a
     // running install and waits for it to leave the step in hand, at most WaitLimit(). True

@@ -334,6 +334,10 @@ bool SetupHelper::Running() {
     return workerThread && WaitForSingleObject(workerThread.get(), 0) == WAIT_TIMEOUT;
 }
 
+bool SetupHelper::RunFinished() {
+    return runFinished.load();
+}
+
 bool SetupHelper::WaitForWorker(DWORD milliseconds) {
     if (!workerThread)
         return true;

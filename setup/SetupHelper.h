@@ -129,6 +129,9 @@ public:
     // the worker carries onto this thread do not deadlock. True when no worker runs any more.
     static bool WaitForWorker(DWORD milliseconds);
     static bool Running();
+    // The run's work is over: its end message is on its way or handled (the worker may still
+    // wait for the restart prompt or pause after its last package).
+    static bool RunFinished();
 
 private:
     SetupHelper() = default;

@@ -3,12 +3,12 @@
 # run goes on (the user or another program may still cancel the end); a cancelled end changes
 # nothing; when the session really ends, the run is stopped and the program answers only once
 # the step in hand has ended, so the system's kill that follows finds a whole deployment.
-# Outside a run the question is answered "yes". (Wine delivers no real end of session: the
-# messages are sent to the window as Windows sends them, the kill done as Windows does it.)
+# Outside a run, and once the run's work is over (its restart prompt open), the question is
+# answered "yes": the restart the prompt starts is not held up by the installer itself. (Wine
+# delivers no real end of session: the messages are sent to the window as Windows sends them,
+# the kill done as Windows does it.)
 source "$(dirname "$0")/lib.sh"
-own_display
-fresh_prefix shutdown
-kit=$(copy_kit "Kit")
+interactive_prefix shutdown Kit
 add_slow_package "$kit" Slow "BRUX Tidepoint Slow" gate
 main_title="Install Tidepoint Software"
 code=$(grep -o 'LauncherProductCode = L"[^"]*"' "$TP_SOURCE_DIR"/setup/*.cpp | head -n1 | sed 's/.*L"\(.*\)"/\1/')
@@ -70,4 +70,25 @@ check "end of session: its step ended before the answer" \
 check "end of session: the launcher's files are all there" "$(ls "$inst/Bulk" 2>/dev/null | wc -l)" 400
 check "end of session: the product key" "$(present "$product")" yes
 check "end of session: the Uninstall entry" "$(present "$ukey")" yes
+
+# The run over, its restart prompt open: the session may end, and a real end answers at once,
+# closing the prompt without a restart.
+wine reg delete 'HKCU\Control Panel\Desktop' /v WaitToKillAppTimeout /f </dev/null >/dev/null 2>&1
+read -r bw bh < <(identify -format '%w %h\n' "$kit/Resource/Button/button_n.png")
+start_installer "$kit" "$WINEPREFIX/d.txt" -log 'C:\d.log'
+run=$INSTALLER
+check_true "restart prompt: the window opens" wait_window "$main_title" 60
+main=$(xdotool search --onlyvisible --name "^$main_title\$" | head -n1)
+sleep 0.5
+xdotool mousemove --window "$main" $((462 + bw / 2)) $((334 + bh / 2)) sleep 0.3 click 1
+check_true "restart prompt: shown at the run's end" wait_window Warning 120
+check "restart prompt: the session may end" "$(poke query "$main_title")" "query 1"
+poke ended "$main_title" 0 >/dev/null
+check "restart prompt: the session really ends" "$(poke shutdown "$main_title")" "query 1
+ended"
+wait_gone "$run" 30
+wait "$run" 2>/dev/null
+check "restart prompt: the answer did not wait for the run" \
+    "$(log_of d | grep -c -e 'did not end within' -e 'the session ends during the run')" 0
+check_true "restart prompt: no restart was started" test ! -e "$restart_record"
 finish
