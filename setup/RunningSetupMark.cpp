@@ -17,7 +17,8 @@ bool RunningSetupMark::GiveTo(HANDLE process) {
         return false;
     }
     HANDLE remote = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), mark.get(), process, &remote, 0, TRUE,
+    // Not inheritable: a program the setup starts and leaves running must not hold the mark.
+    if (!DuplicateHandle(GetCurrentProcess(), mark.get(), process, &remote, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
         Log::Write(L"the mark of a running setup could not be given to it: " +
                    Log::ErrorText(GetLastError()));

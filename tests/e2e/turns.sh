@@ -3,7 +3,8 @@
 # another lets go of it before it shows anything, so a box left open blocks nobody; one that was
 # killed leaves it free. While a setup started by an
 # earlier installer still runs, no installer starts setups: silent ones end with 1618, one with
-# a window says why; once that setup has ended, installing works again.
+# a window says why; once that setup has ended, installing works again, also when it left a
+# program of its own running.
 source "$(dirname "$0")/lib.sh"
 own_display
 fresh_prefix turns
@@ -63,4 +64,17 @@ check_true "the left setup ends" wait_file "$first/Slow/ended.txt" 60
 check_true "the left setup's process is gone" wait_no_setups 30
 code=$(run_code "$third" TidepointSetup.exe -s -log 'C:\f.log')
 check "once the left setup has ended, silent: exit code" "$code" 0
+
+# A setup that ends leaving a program it started running, with the setup's handles: the setup
+# is over, so the next installer installs beside that program. (No pipe to the installers: the
+# program would hold it open.)
+fourth=$(copy_kit "Fourth")
+add_slow_package "$fourth" Leaves "BRUX Tidepoint Leaves" leaves
+start_installer "$fourth" "$WINEPREFIX/g.txt" -s
+check_ends "a setup that leaves a program running" "$INSTALLER" 60 "$WINEPREFIX/g.txt" 0
+check_true "the program the setup left runs" prefix_runs slow_setup.exe
+wine reg delete 'HKLM\SOFTWARE\BRUX\Tidepoint Extra' /f /reg:32 </dev/null >/dev/null 2>&1
+start_installer "$third" "$WINEPREFIX/h.txt" -s
+check_ends "beside the program a setup left" "$INSTALLER" 60 "$WINEPREFIX/h.txt" 0
+check "beside the program a setup left: its package is installed" "$(installed 'Tidepoint Extra\1.0')" yes
 finish
