@@ -37,6 +37,14 @@ struct ClearOnExit {
     bool& flag;
     ~ClearOnExit() { flag = false; }
 };
+
+// The silent course: nobody waits for the hidden window, so a start-up that cannot go on ends the
+// program as a failed run, right after the reason was logged.
+void EndFailedSilentStartup() {
+    Log::Write(L"start-up failed: the silent course ends without installing");
+    SetupHelper::NoteStartupFailure();
+    Application->Terminate();
+}
 } // namespace
 
 void TfrmInstallTidepoint::FormCreate(TObject*) {
@@ -47,6 +55,46 @@ void TfrmInstallTidepoint::FormCreate(TObject*) {
     const bool silent = SetupHelper::Silent();
     if (silent)
         Application->SetShowMainForm(false);
+    try {
+        Prepare();
+    } catch (...) {
+        // The steps taken ahead end first: the reason is then the log's last word.
+        StartupAhead::Finish();
+        Application->HandleException(this);
+        if (silent) {
+            EndFailedSilentStartup();
+        } else {
+            SetupHelper::NoteStartupFailure();
+            // The window is shown as far as it was built; without a window of its own there is
+            // nothing to show, and the program ends after the error box, as after a close that
+            // came meanwhile.
+            if (!HandleAllocated())
+                Application->Terminate();
+            else if (closeAsked_)
+                EndAfterStartup();
+        }
+        return;
+    }
+    // Closed while it waited for the start-up helper: nothing starts, nothing is shown.
+    if (closeAsked_) {
+        EndAfterStartup();
+        return;
+    }
+    if (!silent)
+        return;
+    if (PackageCount == 0)
+        Application->Terminate(); // nothing to install: the silent course ends at once
+    else if (!SetupHelper::StartInstall(PackageDone))
+        EndFailedSilentStartup();
+}
+
+void TfrmInstallTidepoint::EndAfterStartup() {
+    Application->SetShowMainForm(false);
+    SetupHelper::RequestStop();
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+void TfrmInstallTidepoint::Prepare() {
     // Nothing is typed in either course (the keys the windows take come as plain key messages):
     // before this thread's first top-level window, which the next line makes.
     DisableThreadInputMethod();
@@ -70,20 +118,6 @@ void TfrmInstallTidepoint::FormCreate(TObject*) {
     layout->CreatePackageList();
     if (PackageCount == 0)
         layout->DisableInstallButton();
-
-    // Closed while it waited for the start-up helper: nothing starts, nothing is shown.
-    if (closeAsked_) {
-        Application->SetShowMainForm(false);
-        SetupHelper::RequestStop();
-        PostMessageW(Handle(), WM_CLOSE, 0, 0);
-        return;
-    }
-    if (silent) {
-        if (PackageCount > 0)
-            SetupHelper::StartInstall(PackageDone);
-        else
-            Application->Terminate(); // nothing to install: the silent course ends at once
-    }
 }
 
 void TfrmInstallTidepoint::EndProgram(LRESULT reply) {

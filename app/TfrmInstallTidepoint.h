@@ -7,6 +7,10 @@ public:
     explicit TfrmInstallTidepoint(TComponent* AOwner);
     ~TfrmInstallTidepoint() override;
 
+    // Builds the window (Prepare); the silent course then starts the run at once. A silent
+    // start-up that fails (an error while building, no worker for the run) is logged and ends
+    // the program with the run's failure. The window course shows the error in a box and then
+    // the window as far as it was built, or, when the form has no window, ends the program.
     void FormCreate(TObject* Sender);
 
     // The one way the program ends, whatever closes the window (Close button, Alt+F4, the
@@ -20,6 +24,13 @@ protected:
     void WndProc(TMessage& Message) override;
 
 private:
+    // Everything FormCreate prepares in both courses: the running launcher closed, the window,
+    // the driver-service step, the catalogue and the package list.
+    void Prepare();
+    // A close that came during FormCreate: the window is not shown and closes once start-up is
+    // over.
+    void EndAfterStartup();
+
     bool ending_ = false;
     bool creating_ = false;   // FormCreate is under way
     bool closeAsked_ = false; // a close came during FormCreate

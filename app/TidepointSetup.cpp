@@ -86,16 +86,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         Application->SetMainFormOnTaskBar(true);
         Application->CreateForm(frmInstallTidepoint);
         StartupAhead::Finish();
-        // The prompt is built once the window is on screen, before any input is handled; the
-        // silent course shows nothing and builds it at once.
-        auto createPrompt = [] {
-            Application->CreateForm(frmWarning);
-            StartupWork::Finish();
-        };
+        // The prompt is built once the window is on screen, before any input is handled. The
+        // silent course never shows it and builds none: nothing of start-up can fail once its
+        // run has begun.
         if (silent)
-            createPrompt();
+            StartupWork::Finish();
         else
-            Application->SetAfterFirstPaint(createPrompt);
+            Application->SetAfterFirstPaint([] {
+                Application->CreateForm(frmWarning);
+                StartupWork::Finish();
+            });
         Application->Run();
     } catch (const Exception& e) {
         SetupHelper::NoteStartupFailure();

@@ -170,8 +170,9 @@ bool WaitDecoded(size_t count) {
         std::lock_guard<std::mutex> guard(startLock);
         p = current.get();
     }
-    // Only the thread that calls Finish ends the prefetch, after this call has returned.
-    if (!p || count > p->entries.size())
+    // Only the thread that calls Finish ends the prefetch, after this call has returned. With no
+    // worker (none could be started) nothing will ever decode them.
+    if (!p || count > p->entries.size() || (count > 0 && p->workers.empty()))
         return false;
     std::unique_lock<std::mutex> hold(p->lock);
     for (size_t i = 0; i < count; ++i) {

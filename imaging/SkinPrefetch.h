@@ -41,7 +41,7 @@ bool Take(const std::wstring& fileName, TBitmap* bitmap, int dpi = 96);
 
 // Waits until the first count listed files are settled. True when a worker decoded every one
 // of them (whether taken yet or not); false when one failed, was left to the caller, or the
-// prefetch is not running or is being finished.
+// prefetch is not running, has no worker (none could be started) or is being finished.
 bool WaitDecoded(size_t count);
 
 // What the current or last prefetch did with its files (for tests); readable at any time, also

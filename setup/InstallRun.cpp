@@ -347,9 +347,9 @@ bool SetupHelper::WaitForWorker(DWORD milliseconds) {
     return WaitHandlingSentMessages(workerThread.get(), milliseconds) == WAIT_OBJECT_0;
 }
 
-void SetupHelper::StartInstall(PackageDoneCallback callback) {
+bool SetupHelper::StartInstall(PackageDoneCallback callback) {
     if (Running())
-        return;
+        return true;
     workerThread.reset();
     CreateDirectoryChain(InstallFolder());
     storedCallback = callback;
@@ -365,11 +365,13 @@ void SetupHelper::StartInstall(PackageDoneCallback callback) {
     if (Packages)
         table->records.assign(Packages, Packages + PackageCount);
     workerThread.reset(CreateThread(nullptr, 0, WorkerMain, table.get(), 0, &workerThreadId));
-    if (workerThread)
-        table.release();
-    else
+    if (!workerThread) {
         Log::Write(L"install run could not start its worker thread: " +
                    Log::ErrorText(GetLastError()));
+        return false;
+    }
+    table.release();
+    return true;
 }
 
 CommandOutcome SetupHelper::RunCommand(const std::wstring& parameters) {

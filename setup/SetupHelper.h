@@ -81,8 +81,9 @@ public:
     static void InstallDriverService();
     static bool Is64BitWindows();
 
-    // Install run.
-    static void StartInstall(PackageDoneCallback callback);
+    // Install run. True when its worker runs (or one runs already); false when no worker thread
+    // could be started (logged), so no run will come.
+    static bool StartInstall(PackageDoneCallback callback);
     static CommandOutcome RunCommand(const std::wstring& parameters);
 
     // Launcher deployment and registration.

@@ -1,11 +1,15 @@
 // The main form as the entry point creates it: FormCreate on a catalogue of the kit's packages,
-// and the end-of-run message showing the prompt once.
+// a silent start-up that cannot go on, and the end-of-run message showing the prompt once.
 #include <gtest/gtest.h>
 
 #include "AppWindow.h"
 #include "app/TfrmWarning.h"
 #include "controls/GsCheckBox.h"
+#include "platform/Log.h"
+#include "setup/EngineState.h"
 #include "setup/LayoutLink.h"
+#include "tests/support/ImportPatch.h"
+#include "tests/support/TestFiles.h"
 
 using namespace apptest;
 
@@ -203,6 +207,113 @@ TEST_F(FormCreateTest, CloseButtonTearsDownWithoutPaintingFreedSkins) {
         ASSERT_GT(clear, 0);
         EXPECT_EQ(clearOwn, clear);
         EXPECT_EQ(clearOld, 0) << "the old background still shows";
+    }
+}
+
+namespace {
+decltype(&CreateThread) realCreateThread = nullptr;
+HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                       LPDWORD) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+decltype(&CreateWindowExW) realCreateWindow = nullptr;
+HWND WINAPI NoInstallButton(DWORD exStyle, LPCWSTR className, LPCWSTR name, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+    if (name && std::wstring(name) == L"Install") {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return realCreateWindow(exStyle, className, name, style, x, y, width, height, parent, menu,
+                            instance, param);
+}
+
+// The silent course, with its switches back as the other tests expect them at the end.
+struct SilentCourse {
+    SilentCourse() {
+        SetupHelper::SetSilent(true);
+        Application->SetQuiet(true);
+    }
+    ~SilentCourse() {
+        SetupHelper::SetSilent(false);
+        Application->SetQuiet(false);
+        Application->SetShowMainForm(true);
+    }
+};
+
+// The last lines of a log file, without their time and thread.
+std::vector<std::string> LastLines(const std::wstring& log, size_t count) {
+    const std::vector<char> bytes = testenv::ReadBytes(log);
+    std::vector<std::string> lines;
+    std::string text(bytes.begin(), bytes.end());
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        const std::string line = text.substr(start, end - start);
+        const size_t tag = line.find("] ");
+        lines.push_back(tag == std::string::npos ? line : line.substr(tag + 2));
+    }
+    if (lines.size() > count)
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
+    return lines;
+}
+} // namespace
+
+// The silent course has nobody to wait for its hidden window: a start-up that cannot go on (no
+// worker thread for the run, the Install button's window not made) ends the program as a failed
+// run, the reason and the end being the log's last lines; no run is left going.
+TEST_F(FormCreateTest, SilentStartUpThatCannotGoOnEndsTheProgramAsAFailedRun) {
+    const std::string noMemory = testenv::Narrow(SysErrorMessage(ERROR_NOT_ENOUGH_MEMORY));
+    struct Case {
+        const char* what;
+        // Creates the form with one call of the executable made to fail.
+        void (*createFaulted)();
+        std::string reason;
+    } cases[] = {
+        {"no worker",
+         [] {
+             ScopedImportHook<decltype(&CreateThread)> hook(realCreateThread, "kernel32.dll",
+                                                            "CreateThread", &NoThread);
+             ASSERT_TRUE(hook.Patched());
+             Application->CreateForm(frmInstallTidepoint);
+         },
+         "install run could not start its worker thread: " +
+             testenv::Narrow(Log::ErrorText(ERROR_NOT_ENOUGH_MEMORY))},
+        {"no Install button",
+         [] {
+             ScopedImportHook<decltype(&CreateWindowExW)> hook(realCreateWindow, "user32.dll",
+                                                               "CreateWindowExW", &NoInstallButton);
+             ASSERT_TRUE(hook.Patched());
+             Application->CreateForm(frmInstallTidepoint);
+         },
+         "error (no box in a run without a user): Error creating window: " + noMemory + "."},
+    };
+    testenv::TempFolder dir(L"tp silent start");
+    const std::wstring log = dir.path() + L"run.log";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Log::Open(log));
+        {
+            SilentCourse silent;
+            c.createFaulted();
+        }
+        Log::Close();
+        MSG quit;
+        EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            << "the program was not ended";
+        EXPECT_FALSE(SetupHelper::Running());
+        EXPECT_EQ(SetupHelper::RunResult(), RUN_FAILED);
+        EXPECT_EQ(LastLines(log, 2),
+                  (std::vector<std::string>{
+                      c.reason, "start-up failed: the silent course ends without installing"}));
+        // As after the program's end: no record of this start-up reaches the next case.
+        Layout::DestroyInstance();
+        SetupHelper::DestroyInstance();
+        delete frmInstallTidepoint;
+        frmInstallTidepoint = nullptr;
+        PackageCount = 0;
+        engine_state::ResetRunResult();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/TBitmap.h"
 #include "tests/imaging/PngWriter.h"
 #include "tests/imaging/ReleaseWhenATakeWaits.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestFiles.h"
 
@@ -367,4 +368,54 @@ TEST(SkinPrefetchHeld, FilesNoWorkerHasBegunAreLoadedHereAndNotDecodedAheadAfter
     EXPECT_EQ(c.decoded, 1);
     EXPECT_EQ(c.taken, 1);
     EXPECT_EQ(c.declined, int(files.size()) - 1);
+}
+
+namespace {
+using BeginThread = uintptr_t(__cdecl*)(void*, unsigned, unsigned(__stdcall*)(void*), void*,
+                                        unsigned, unsigned*);
+BeginThread realBeginThread = nullptr;
+uintptr_t __cdecl NoThread(void*, unsigned, unsigned(__stdcall*)(void*), void*, unsigned,
+                           unsigned*) {
+    errno = EAGAIN;
+    return 0;
+}
+} // namespace
+
+// No worker could be started (the system has no thread to give): nothing decodes ahead, a wait
+// for the decodes answers at once instead of waiting for ever, and every file is the caller's.
+TEST(SkinPrefetchNoWorker, AWaitForTheDecodesAnswersAtOnceAndEveryFileIsLoadedHere) {
+    SkinFolder folder;
+    struct FinishLast {
+        ~FinishLast() { SkinPrefetch::Finish(); }
+    } finish;
+    std::vector<Outcome> here;
+    for (const std::wstring& f : folder.Good())
+        here.push_back(Load(f));
+    {
+        ScopedImportHook<BeginThread> hook(realBeginThread, "msvcrt.dll", "_beginthreadex",
+                                           &NoThread);
+        ASSERT_TRUE(hook.Patched());
+        SkinPrefetch::Start(folder.Good(), 1);
+    }
+    EXPECT_EQ(SkinPrefetch::CurrentCounts().workers, 0);
+
+    // Waited for on a thread of its own: a wait that never answers is ended by Finish.
+    std::atomic<int> answer{-1};
+    UniqueHandle answered(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread waiter([&] {
+        answer = SkinPrefetch::WaitDecoded(folder.Good().size()) ? 1 : 0;
+        SetEvent(answered.get());
+    });
+    const bool inTime = WaitForSingleObject(answered.get(), FAULT_GUARD_MS) == WAIT_OBJECT_0;
+    if (!inTime)
+        SkinPrefetch::Finish();
+    waiter.join();
+    EXPECT_TRUE(inTime) << "the wait for the decodes did not answer";
+    EXPECT_EQ(answer.load(), 0);
+
+    for (size_t i = 0; i < folder.Good().size(); ++i)
+        EXPECT_TRUE(Load(folder.Good()[i]) == here[i]) << i;
+    const SkinPrefetch::Counts c = SkinPrefetch::CurrentCounts();
+    EXPECT_EQ(c.decoded + c.taken, 0);
+    EXPECT_EQ(c.declined, int(folder.Good().size()));
 }
