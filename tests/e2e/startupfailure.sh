@@ -110,7 +110,10 @@ check "window, no windows: the box's text" "$(poke text TidepointSetup | tail -n
     "Error creating window: Not enough memory."
 poke close TidepointSetup >/dev/null
 check_true "window, no windows: the program ends after the box" wait_gone "$runner" 30
-for _ in 1 2 3; do [ -n "$(poke text TidepointSetup)" ] && poke close TidepointSetup >/dev/null; sleep 1; done
+while kill -0 "$runner" 2>/dev/null && [ -n "$(poke text TidepointSetup)" ]; do # a box more
+    poke close TidepointSetup >/dev/null
+    wait_gone "$runner" 10 && break
+done
 wait "$runner"
 check "window, no windows: exit code" "$(code_in "$WINEPREFIX/code-windows.txt")" 0
 check "window, no windows: the box is the log's last line before the end" "$(last_lines 2)" \
