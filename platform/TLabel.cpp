@@ -196,7 +196,8 @@ bool TLabel::CanAutoSize(int& NewWidth, int& NewHeight) {
 
 std::wstring TLabel::ShownText() const {
     const std::wstring& text = Caption();
-    if (ellipsis_ != epEndEllipsis || wordWrap_ || text.empty())
+    // An auto-sized label knows from its sizing whether the text fits; others measure it.
+    if (ellipsis_ != epEndEllipsis || wordWrap_ || text.empty() || (AutoSize() && !textCut_))
         return text;
     static const wchar_t ELLIPSIS[] = L"\u2026";
     UniqueMemoryDC dc(CreateCompatibleDC(nullptr));

@@ -655,6 +655,69 @@ TEST(ControlTree, AutoSizedLabelShowsItsWholeCaption) {
     }
 }
 
+// A label with an end ellipsis shows the longest start of its text that fits its width, then
+// "\u2026", in ink as well as in measure; sized by hand or capped by MaxWidth alike, a text of one
+// long word too. A text that fits, or a label without the ellipsis, shows its text as it is.
+TEST(ControlTree, LabelCutAtItsEndShowsAnEllipsisInsideItsWidth) {
+    struct Case {
+        const wchar_t* text;
+        bool autoSize;
+        TEllipsisPosition ellipsis;
+        bool cut;
+    };
+    const Case cases[] = {
+        {L"BRUX Tidepoint Kartenbetrachter f\u00fcr Vermessungs\u00e4mter", false, epEndEllipsis,
+         true},
+        {L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false, epEndEllipsis, true},
+        {L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true, epEndEllipsis, true},
+        {L"\u56f3\u9762\u30d3\u30e5\u30fc\u30a2\u30fb\u30d7\u30ed\u30d5\u30a7\u30c3\u30b7\u30e7"
+         L"\u30ca\u30eb\u7248",
+         true, epEndEllipsis, true},
+        {L"Not Installed", true, epEndEllipsis, false},
+        {L"Not Installed", false, epEndEllipsis, false},
+        {L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false, epNone, false},
+    };
+    const int width = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        TForm* form = ShownForm(TRect(20, 20, 620, 120), clWhite);
+        ShowAndPaint(form);
+        auto* label = new TLabel(form);
+        label->SetTransparent(true);
+        label->Font()->SetName(L"Arial");
+        label->Font()->SetHeight(-12);
+        label->Font()->SetColor(0x444444);
+        label->SetEllipsisPosition(c.ellipsis);
+        label->SetAutoSize(c.autoSize);
+        if (c.autoSize)
+            label->SetMaxWidth(width);
+        label->SetBounds(26, 39, width, 20);
+        label->SetCaption(c.text);
+        label->SetParent(form);
+        UpdateWindow(form->Handle());
+        Application->ProcessMessages();
+        EXPECT_LE(label->Width(), width);
+        const std::wstring shown = label->ShownText();
+        if (c.cut) {
+            ASSERT_GE(shown.size(), 2u);
+            EXPECT_EQ(shown.back(), L'\u2026');
+            EXPECT_EQ(std::wstring(c.text).compare(0, shown.size() - 1, shown, 0, shown.size() - 1),
+                      0);
+            // The ink ends where that text's own ink ends, inside the label.
+            int right = -1;
+            for (int y = 39; y < 39 + label->Height(); ++y)
+                for (int x = 26; x < 600; ++x)
+                    if (GetGValue(PixelOf(form->Handle(), x, y)) < 200)
+                        right = std::max(right, x);
+            EXPECT_EQ(right - 26, InkRightAlone(label->Font(), shown));
+            EXPECT_LT(right, 26 + width);
+        } else {
+            EXPECT_EQ(shown, c.text);
+        }
+        delete form;
+    }
+}
+
 TEST(ControlTree, InvalidatingAnOpaqueControlDoesNotEraseBeneathIt) {
     struct Case {
         bool opaque;
