@@ -6,9 +6,10 @@
 
 namespace {
 
-// Both are missing on systems before Windows 10 (and in some Wine builds): looked up, not
+// These are missing on systems before Windows 10 (and in some Wine builds): looked up, not
 // imported.
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using GetDpiForSystemFn = UINT(WINAPI*)();
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 constexpr int MDT_EFFECTIVE_DPI_VALUE = 0;
 
@@ -33,6 +34,14 @@ int MonitorDpi(HWND window) {
 } // namespace
 
 int DisplayScale::SystemDpi() {
+    // Asked without the screen's device context where the system can tell it: the first such
+    // context loads the display driver, a cost the first window pays anyway and that start-up
+    // lets the window thread pay later, while its helpers work.
+    static const auto getDpiForSystem = reinterpret_cast<GetDpiForSystemFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForSystem")));
+    if (getDpiForSystem)
+        if (const UINT dpi = getDpiForSystem())
+            return static_cast<int>(dpi);
     WindowDC screen(nullptr);
     const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? dpi : DESIGNED_DPI;
