@@ -4,13 +4,15 @@
 #include "platform/Log.h"
 #include "setup/ExitCodes.h"
 #include <atomic>
+#include <cstddef>
+#include <vector>
 
 struct LibraryCall::State {
     LibraryCallInfo Info;
+    ULONGLONG Deadline = 0; // GetTickCount64 when the call counts as hung
     std::atomic<bool> Failed{false};
     // Set when the call is over, however it ended.
-    UniqueHandle Done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    UniqueHandle Ready{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> Over{false};
 
     void Fail(LibraryFailure what) {
         if (Failed.exchange(true))
@@ -25,13 +27,14 @@ namespace {
 std::atomic<LibraryFailureHandler> handler{nullptr};
 
 // The fiber-local slot runs its callback when a thread ends with a value in it, also the thread
-// that ends the process: a call that is still marked there did not return.
+// that ends the process: a call that is still marked there did not return. The watch may be
+// gone by then (ExitProcess ends every other thread first), so this asks nothing of it.
 void WINAPI OnThreadEnd(void* value) {
     auto* state = static_cast<LibraryCall::State*>(value);
     if (!state)
         return;
     state->Fail(LibraryFailure::Ended);
-    SetEvent(state->Done.get());
+    state->Over = true;
 }
 
 DWORD CallSlot() {
@@ -39,44 +42,150 @@ DWORD CallSlot() {
     return slot;
 }
 
-DWORD WINAPI Watch(void* parameter) {
-    // Its own reference: the watched thread may end without releasing its own.
-    std::unique_ptr<std::shared_ptr<LibraryCall::State>> held(
-        static_cast<std::shared_ptr<LibraryCall::State>*>(parameter));
-    LibraryCall::State& state = **held;
-    SetEvent(state.Ready.get());
-    if (WaitForSingleObject(state.Done.get(), state.Info.TimeLimitMs) == WAIT_TIMEOUT)
-        state.Fail(LibraryFailure::Hung);
-    return 0;
-}
+class Lock {
+public:
+    explicit Lock(CRITICAL_SECTION& section) : section_(section) {
+        EnterCriticalSection(&section_);
+    }
+    ~Lock() { LeaveCriticalSection(&section_); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    CRITICAL_SECTION& section_;
+};
+
+// One thread for every call of the process: started with the first call, it sleeps until the
+// earliest limit of the calls in progress and reports each call that outlasts its own.
+// Never destroyed: a call may still be in progress while the process ends.
+class Watch {
+public:
+    static Watch& Instance() {
+        static Watch* watch = new Watch();
+        return *watch;
+    }
+
+    // From now until Leave. ERROR_SUCCESS, or why no thread watches (the call goes on
+    // unwatched).
+    DWORD Enter(const std::shared_ptr<LibraryCall::State>& call) {
+        if (const DWORD error = Run())
+            return error;
+        Lock hold(lock_);
+        calls_.push_back(call);
+        SetEvent(wake_.get()); // its limit may come before the one slept for
+        return ERROR_SUCCESS;
+    }
+
+    void Leave(const LibraryCall::State* call) {
+        Lock hold(lock_);
+        for (size_t i = 0; i < calls_.size(); ++i)
+            if (calls_[i].get() == call) {
+                calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
+
+    unsigned Started() const { return started_.load(); }
+
+private:
+    Watch() {
+        InitializeCriticalSection(&lock_);
+        InitializeCriticalSection(&startLock_);
+    }
+
+    // Running before the call: a library that holds the loader's lock (while it loads) would
+    // keep a thread that has not started yet from ever starting. ERROR_SUCCESS, or why it
+    // could not be started (tried again at the next call).
+    DWORD Run() {
+        if (running_.load())
+            return ERROR_SUCCESS;
+        Lock hold(startLock_);
+        if (running_.load())
+            return ERROR_SUCCESS;
+        UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        UniqueHandle thread;
+        if (ready && wake_) {
+            ready_ = ready.get();
+            thread.reset(CreateThread(nullptr, 0, Main, this, 0, nullptr));
+        }
+        if (!thread)
+            return GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
+        WaitForSingleObject(ready.get(), INFINITE);
+        ++started_;
+        running_ = true;
+        return ERROR_SUCCESS;
+    }
+
+    static DWORD WINAPI Main(void* parameter) {
+        auto* watch = static_cast<Watch*>(parameter);
+        SetEvent(watch->ready_);
+        watch->Loop();
+        return 0;
+    }
+
+    void Loop() {
+        std::vector<std::shared_ptr<LibraryCall::State>> due;
+        for (;;) {
+            DWORD sleep = INFINITE;
+            {
+                Lock hold(lock_);
+                const ULONGLONG now = GetTickCount64();
+                for (size_t i = 0; i < calls_.size();) {
+                    const std::shared_ptr<LibraryCall::State>& call = calls_[i];
+                    if (!call->Over && call->Deadline > now) {
+                        const ULONGLONG left = call->Deadline - now;
+                        if (left < sleep)
+                            sleep = static_cast<DWORD>(left);
+                        ++i;
+                        continue;
+                    }
+                    if (!call->Over)
+                        due.push_back(call);
+                    calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+            // Outside the lock: the handler may take its time, or end the process.
+            for (const std::shared_ptr<LibraryCall::State>& call : due)
+                call->Fail(LibraryFailure::Hung);
+            due.clear();
+            WaitForSingleObject(wake_.get(), sleep);
+        }
+    }
+
+    CRITICAL_SECTION lock_;      // calls_
+    CRITICAL_SECTION startLock_; // the start of the thread
+    std::vector<std::shared_ptr<LibraryCall::State>> calls_;
+    UniqueHandle wake_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    HANDLE ready_ = nullptr;
+    std::atomic<bool> running_{false};
+    std::atomic<unsigned> started_{0};
+};
 } // namespace
 
 LibraryCall::LibraryCall(const std::wstring& library, const std::wstring& step, DWORD timeLimitMs)
     : state_(std::make_shared<State>()) {
     state_->Info = {library, step, timeLimitMs};
+    state_->Deadline = GetTickCount64() + timeLimitMs;
     const DWORD slot = CallSlot();
     if (slot != FLS_OUT_OF_INDEXES) {
         previous_ = FlsGetValue(slot);
         FlsSetValue(slot, state_.get());
     }
-    auto* held = new std::shared_ptr<State>(state_);
-    UniqueHandle watcher(CreateThread(nullptr, 0, Watch, held, 0, nullptr));
-    if (!watcher) {
-        delete held;
+    if (const DWORD error = Watch::Instance().Enter(state_))
         Log::Write(L"library call: no watch over " + step + L" of " + library + L": " +
-                   Log::ErrorText(GetLastError()));
-        return;
-    }
-    // Running before the call: a library that holds the loader's lock (while it loads) would
-    // keep a thread that has not started yet from ever starting.
-    WaitForSingleObject(state_->Ready.get(), INFINITE);
+                   Log::ErrorText(error));
 }
 
 LibraryCall::~LibraryCall() {
     const DWORD slot = CallSlot();
     if (slot != FLS_OUT_OF_INDEXES)
         FlsSetValue(slot, previous_);
-    SetEvent(state_->Done.get());
+    state_->Over = true;
+    Watch::Instance().Leave(state_.get());
+}
+
+unsigned LibraryCall::WatchThreadsStarted() {
+    return Watch::Instance().Started();
 }
 
 const LibraryCallInfo* LibraryCall::Current() {

@@ -47,6 +47,9 @@ public:
     static LibraryFailureHandler FailureHandler();
     // The default handler: ends the process with RUN_FAILED.
     static void EndProcess(LibraryFailure what, const LibraryCallInfo& call);
+    // How many times a thread to watch the calls was started: once in a process, at its first
+    // call (for tests).
+    static unsigned WatchThreadsStarted();
 
     struct State;
 

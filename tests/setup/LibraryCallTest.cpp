@@ -61,10 +61,14 @@ struct CallThread {
     HANDLE release;
     bool endThread;
     DWORD limit;
+    const wchar_t* step = L"IsSupported";
+    HANDLE inside = nullptr; // set once the call has begun, when given
 };
 DWORD WINAPI MakeCall(void* p) {
     auto* t = static_cast<CallThread*>(p);
-    LibraryCall call(Library, L"IsSupported", t->limit);
+    LibraryCall call(Library, t->step, t->limit);
+    if (t->inside)
+        SetEvent(t->inside);
     if (t->endThread)
         ExitThread(7);
     WaitForSingleObject(t->release, INFINITE);
@@ -94,6 +98,51 @@ TEST(LibraryCall, ACallThatReturnsInTimeIsNeverReported) {
     { LibraryCall call(Library, L"IsSupported", 200); }
     // Past the limit: the watch ended with the call and says nothing afterwards.
     EXPECT_FALSE(recorder.WaitForOne(600));
+    EXPECT_TRUE(recorder.Entries().empty());
+}
+
+TEST(LibraryCall, AShortCallBegunWhileALongOneIsWatchedIsReportedAtItsOwnLimit) {
+    FailureRecorder recorder;
+    UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    UniqueHandle inside(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CallThread longCall{release.get(), false, 60000, L"InstallDriverService", inside.get()};
+    UniqueHandle first(CreateThread(nullptr, 0, MakeCall, &longCall, 0, nullptr));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(WaitForSingleObject(inside.get(), 10000), WAIT_OBJECT_0);
+    // The watch sleeps towards the long call's minute; the short one must cut that short.
+    CallThread shortCall{release.get(), false, 200, L"IsSupported"};
+    UniqueHandle second(CreateThread(nullptr, 0, MakeCall, &shortCall, 0, nullptr));
+    ASSERT_TRUE(second);
+    const bool reported = recorder.WaitForOne(10000);
+    SetEvent(release.get());
+    ASSERT_EQ(WaitForSingleObject(first.get(), 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(second.get(), 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(reported);
+    const auto entries = recorder.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].What, LibraryFailure::Hung);
+    EXPECT_EQ(entries[0].Call.Step, L"IsSupported");
+    EXPECT_EQ(entries[0].Call.TimeLimitMs, 200u);
+}
+
+TEST(LibraryCall, OneThreadWatchesEveryCallOfTheProcess) {
+    FailureRecorder recorder;
+    { LibraryCall first(Library, L"loading it"); }
+    const unsigned started = LibraryCall::WatchThreadsStarted();
+    EXPECT_EQ(started, 1u);
+    for (int i = 0; i < 20; ++i) {
+        LibraryCall call(Library, L"IsSupported");
+        LibraryCall inner(Library, L"loading it");
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([] {
+            for (int k = 0; k < 10; ++k)
+                LibraryCall call(Library, L"IsSupported");
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(LibraryCall::WatchThreadsStarted(), started);
     EXPECT_TRUE(recorder.Entries().empty());
 }
 
