@@ -96,10 +96,15 @@ bool CheckHeader(const Chunk& c, ChunkOrder& order, PngHeaderInfo& info) {
            info.interlace <= 1;
 }
 
-bool CheckPalette(const Chunk& c, ChunkOrder& order) {
+bool CheckPalette(const Chunk& c, ChunkOrder& order, PngHeaderInfo& info) {
     if (order.sawData || c.length == 0 || c.length % 3 != 0 || c.length > 768)
         return false;
     order.sawPalette = true;
+    info.paletteEntries = c.length / 3;
+    for (uint32_t i = 0; i < info.paletteEntries; ++i) {
+        std::memcpy(info.palette + 4 * i, c.body + 3 * i, 3);
+        info.palette[4 * i + 3] = 255;
+    }
     return true;
 }
 
@@ -119,8 +124,10 @@ bool CheckTransparency(const Chunk& c, const ChunkOrder& order, PngHeaderInfo& i
             info.trnsKey[k] = Be16(c.body + 2 * k);
         break;
     case 3:
-        if (!order.sawPalette || c.length == 0 || c.length > 256)
+        if (!order.sawPalette || c.length == 0 || c.length > info.paletteEntries)
             return false;
+        for (uint32_t i = 0; i < c.length; ++i)
+            info.palette[4 * i + 3] = c.body[i];
         break;
     default:
         return false; // alpha types carry no tRNS
@@ -154,7 +161,7 @@ bool CheckPngChunks(const uint8_t* data, size_t size, PngHeaderInfo& info) {
         if (c.Is("IHDR"))
             ok = CheckHeader(c, order, info);
         else if (c.Is("PLTE"))
-            ok = CheckPalette(c, order);
+            ok = CheckPalette(c, order, info);
         else if (c.Is("tRNS"))
             ok = CheckTransparency(c, order, info);
         else if (c.Is("IDAT"))

@@ -13,6 +13,10 @@ struct PngHeaderInfo {
     bool hasTrns = false;     // a tRNS chunk is present
     bool tooLarge = false;    // the header's size is beyond the library's limits
     uint16_t trnsKey[3] = {}; // grey (index 0) or R, G, B key of colour types 0 and 2
+    // Colour type 3: R, G, B, A of each entry as the last PLTE and the tRNS chunk give them
+    // (alpha 255 where tRNS gives none), and how many entries PLTE gave.
+    uint8_t palette[256 * 4] = {};
+    uint32_t paletteEntries = 0;
 };
 
 // True when data is a complete, well-formed PNG (up to IEND) whose dimensions lie within

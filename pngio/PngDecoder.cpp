@@ -102,22 +102,16 @@ DWORD Decode(PngImageData* data, PngReadProc read, void* user) {
     PngHeaderInfo info;
     if (!CheckPngChunks(png.Bytes(), png.Size(), info))
         return info.tooLarge ? ERROR_FILE_TOO_LARGE : ERROR_INVALID_DATA;
-    // Bounded by what the header implies before the decoder allocates for it.
-    switch (CheckInflatedData(png.Bytes(), png.Size(), info)) {
-    case InflateCheck::Fits:
+    // Inflated no further than the header implies, before anything is allocated for pixels.
+    PixelsHolder rgba;
+    switch (DecodePngPixels(png.Bytes(), png.Size(), info, &rgba.p)) {
+    case PixelsOutcome::Decoded:
         break;
-    case InflateCheck::Damaged:
+    case PixelsOutcome::Damaged:
         return ERROR_INVALID_DATA;
-    case InflateCheck::OutOfMemory:
+    case PixelsOutcome::OutOfMemory:
         return ERROR_NOT_ENOUGH_MEMORY;
     }
-    PixelsHolder rgba;
-    uint32_t w = 0, h = 0;
-    rgba.p = DecodePngPixels(png.Bytes(), png.Size(), &w, &h);
-    if (!rgba.p)
-        return DecodeMemoryAvailable(info) ? ERROR_INVALID_DATA : ERROR_NOT_ENOUGH_MEMORY;
-    if (w != info.width || h != info.height)
-        return ERROR_INVALID_DATA;
     return Fill(data, info, rgba.p) ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
 }
 } // namespace

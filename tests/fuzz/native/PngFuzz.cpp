@@ -1,9 +1,11 @@
 // pngio on arbitrary bytes: the chunk checks, the bounded inflate, the decoder and the row
-// filling, through ReadPngEx as the installer calls it.
+// filling, through ReadPngEx as the installer calls it. A decoded image has the pixels stb's own
+// whole-stream decode gives it.
 #include <cstring>
 #include "pngio/PngChunks.h"
 #include "pngio/pngio.h"
 #include "tests/fuzz/native/FuzzInput.h"
+#include "tests/fuzz/native/StbReference.h"
 
 extern "C" int32_t ReadPngEx(PngImageData* data, PngReadProc read, void* user);
 extern "C" void FreePngData(PngImageData* data);
@@ -26,6 +28,23 @@ int32_t Read(void* user, void* buffer, int32_t count) {
     s.pos += n;
     return int32_t(n);
 }
+
+// The delivered rows against stb's decode of the same bytes. Palette indices past the palette
+// are left out: stb gives them whatever its stack held.
+void CompareWithReference(const uint8_t* data, size_t size, const PngHeaderInfo& info,
+                          const PngImageData& image) {
+    if (info.colorType == 3 && info.paletteEntries < (1u << info.bitDepth))
+        return;
+    uint32_t w = 0, h = 0;
+    uint8_t* reference = fuzz::ReferencePngDecode(data, size, &w, &h);
+    fuzz::Check(reference && w == image.width && h == image.height);
+    const uint32_t step = image.colorType == 6 ? 4 : 3;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            for (uint32_t c = 0; c < step; ++c)
+                fuzz::Check(image.rows[y][x * step + c] == reference[(size_t(y) * w + x) * 4 + c]);
+    fuzz::FreeReferencePixels(reference);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,10 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(checked && image.width == info.width && image.height == info.height);
     fuzz::Check(image.rowBytes == image.width * (image.colorType == 6 ? 4 : 3));
     // Every delivered byte is readable (the address sanitizer sees any row that is not).
-    unsigned sum = 0;
-    for (uint32_t y = 0; y < image.height; ++y)
-        for (uint32_t x = 0; x < image.rowBytes; ++x)
-            sum += image.rows[y][x];
+    CompareWithReference(data, size, info, image);
     FreePngData(&image);
-    return int(sum & 0);
+    return 0;
 }
