@@ -111,6 +111,7 @@ private:
         if (!thread)
             return GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
         WaitForSingleObject(ready.get(), INFINITE);
+        ready_ = nullptr; // closed on return
         ++started_;
         running_ = true;
         return ERROR_SUCCESS;
@@ -144,9 +145,11 @@ private:
                     calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
                 }
             }
-            // Outside the lock: the handler may take its time, or end the process.
+            // Outside the lock: the handler may take its time, or end the process. A call that
+            // returned meanwhile is not reported.
             for (const std::shared_ptr<LibraryCall::State>& call : due)
-                call->Fail(LibraryFailure::Hung);
+                if (!call->Over)
+                    call->Fail(LibraryFailure::Hung);
             due.clear();
             WaitForSingleObject(wake_.get(), sleep);
         }
