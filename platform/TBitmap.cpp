@@ -96,6 +96,20 @@ void TBitmap::Assign(TPersistent* Source) {
     Changed();
 }
 
+void TBitmap::TakeImage(TBitmap& Source) {
+    if (&Source == this)
+        return;
+    if (Source.canvas_)
+        Source.canvas_->Release();
+    const int width = Source.width_, height = Source.height_;
+    const TPixelFormat format = Source.format_;
+    ReplaceImage(std::move(Source.image_), width, height, format);
+    Source.image_ = Image();
+    Source.width_ = Source.height_ = 0;
+    Source.Changed();
+    Changed();
+}
+
 void TBitmap::SetSize(int AWidth, int AHeight) {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);

@@ -24,6 +24,9 @@ public:
 
     // Deep copy of another bitmap: size, pixel format and every byte of every pixel.
     void Assign(TPersistent* Source) override;
+    // Takes Source's picture (size, pixel format, pixels) without copying it; Source is left
+    // empty. The picture may have been made on another thread.
+    void TakeImage(TBitmap& Source);
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }

@@ -3,6 +3,8 @@
 #include "tests/platform/BitmapBytes.h"
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using bytes::Px;
 
 namespace {
@@ -98,6 +100,47 @@ TEST(Bitmap, AssignIsADeepCopyKeepingTheFourthByte) {
         // Later changes of either side stay on that side.
         bytes::Put(&source, 0, 0, Px{1, 2, 3, 4});
         EXPECT_EQ(bytes::Get(&copy, 0, 0), (Px{10, 50, 0, 0}));
+    }
+}
+
+TEST(Bitmap, TakeImageMovesAPictureMadeOnAnotherThreadWithoutCopying) {
+    for (TPixelFormat f : kFormats) {
+        SCOPED_TRACE(f);
+        TBitmap source;
+        std::thread([&] {
+            source.SetPixelFormat(f);
+            source.SetSize(5, 3);
+            FillPattern(&source);
+        }).join();
+        TBitmap expected;
+        expected.Assign(&source);
+        const HBITMAP picture = source.Handle();
+        // The taker had a picture of its own, of another size and format, drawn on its canvas.
+        TBitmap taker;
+        taker.SetPixelFormat(f == pf24bit ? pf32bit : pf24bit);
+        taker.SetSize(2, 7);
+        taker.Canvas()->Brush()->SetColor(clBlue);
+        taker.Canvas()->FillRect(Rect(0, 0, 2, 7));
+        Counter changes;
+        taker.SetOnChange(TNotifyEvent(&changes, &Counter::Changed));
+        taker.TakeImage(source);
+        EXPECT_EQ(changes.count, 1);
+        ASSERT_EQ(taker.PixelFormat(), f);
+        ASSERT_EQ(taker.Width(), 5);
+        ASSERT_EQ(taker.Height(), 3);
+        EXPECT_EQ(taker.Handle(), picture);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(bytes::Get(&taker, x, y), bytes::Get(&expected, x, y)) << x << "," << y;
+        EXPECT_TRUE(source.Empty());
+        EXPECT_EQ(source.Handle(), nullptr);
+        // The taker's canvas draws on the picture it took.
+        taker.Canvas()->FillRect(Rect(4, 2, 5, 3));
+        EXPECT_EQ(bytes::Rgb3(bytes::Get(&taker, 4, 2)), bytes::Bgr(RGB(0, 0, 255)));
+        EXPECT_EQ(bytes::Get(&taker, 3, 2), bytes::Get(&expected, 3, 2));
+        // Taking from itself changes nothing.
+        taker.TakeImage(taker);
+        EXPECT_EQ(taker.Handle(), picture);
     }
 }
 
