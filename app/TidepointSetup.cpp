@@ -33,7 +33,8 @@ struct StartupWork {
             const std::vector<std::wstring> files = Layout::SkinFiles();
             mainWindow = files.size();
             // For the scale the window will open at: the system's, that of the main monitor.
-            SkinPrefetch::Start(files, 0, DisplayScale::SystemDpi());
+            const int dpi = DisplayScale::SystemDpi();
+            SkinPrefetch::Start(files, SkinPrefetch::StartupWorkers(dpi), dpi);
         }
         StartupAhead::Start(mainWindow);
     }

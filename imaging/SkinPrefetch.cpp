@@ -16,8 +16,23 @@ struct Entry {
     std::wstring file;
     EntryState state = EntryState::Queued;
     bool decoded = false; // by a worker; stays true once taken
-    SkinScale::SkinPixels pixels;
+    // The pixels in the bitmap LoadPngFile would have filled, made by the worker: the
+    // user-interface thread only takes it over.
+    std::unique_ptr<TBitmap> picture;
 };
+
+// The decoded pixels in a pf32bit bitmap, as LoadPngFile leaves its own; null when the
+// bitmap could not be made.
+std::unique_ptr<TBitmap> PictureOf(const SkinScale::SkinPixels& pixels) {
+    try {
+        std::unique_ptr<TBitmap> picture(new TBitmap());
+        picture->SetPixelFormat(pf32bit);
+        SkinScale::FillBitmap(pixels, picture.get());
+        return picture;
+    } catch (...) {
+        return nullptr; // out of memory or resources: the user-interface thread tries again
+    }
+}
 
 struct Prefetch {
     std::mutex lock;
@@ -61,11 +76,19 @@ void WorkerMain(Prefetch* p) {
             ok = false; // out of memory: the user-interface thread tries it again itself
         }
         hold.lock();
+        // Decoded is what the wait for decoded files asks; the picture is made after it.
         e.decoded = ok;
-        if (ok)
-            e.pixels = std::move(pixels);
         Count(ok ? &SkinPrefetch::Counts::decoded : &SkinPrefetch::Counts::failed);
-        e.state = ok ? EntryState::Ready : EntryState::Failed;
+        p->changed.notify_all();
+        std::unique_ptr<TBitmap> picture;
+        if (ok) {
+            hold.unlock();
+            picture = PictureOf(pixels);
+            pixels = SkinScale::SkinPixels();
+            hold.lock();
+        }
+        e.picture = std::move(picture);
+        e.state = e.picture ? EntryState::Ready : EntryState::Failed;
         p->changed.notify_all();
     }
     Count(&SkinPrefetch::Counts::running, -1);
@@ -108,6 +131,10 @@ void Start(const std::vector<std::wstring>& files, unsigned workers, int dpi, De
     current = std::move(p);
 }
 
+unsigned StartupWorkers(int dpi) {
+    return dpi > SkinScale::BASE_DPI ? 2 : 1;
+}
+
 void Finish() {
     std::lock_guard<std::mutex> guard(startLock);
     if (!current)
@@ -128,7 +155,7 @@ bool Take(const std::wstring& fileName, TBitmap* bitmap, int dpi) {
     Prefetch* p = current.get();
     if (!p)
         return false;
-    SkinScale::SkinPixels pixels;
+    std::unique_ptr<TBitmap> picture;
     {
         std::unique_lock<std::mutex> hold(p->lock);
         Entry* e = nullptr;
@@ -157,10 +184,10 @@ bool Take(const std::wstring& fileName, TBitmap* bitmap, int dpi) {
             Count(&Counts::declined);
             return false;
         }
-        pixels = std::move(e->pixels);
+        picture = std::move(e->picture);
         Count(&Counts::taken);
     }
-    SkinScale::FillBitmap(pixels, bitmap);
+    bitmap->TakeImage(*picture);
     return true;
 }
 
@@ -178,7 +205,8 @@ bool WaitDecoded(size_t count) {
     for (size_t i = 0; i < count; ++i) {
         Entry& e = p->entries[i];
         p->changed.wait(hold, [p, &e] {
-            return p->stopping || (e.state != EntryState::Queued && e.state != EntryState::Running);
+            return p->stopping || e.decoded ||
+                   (e.state != EntryState::Queued && e.state != EntryState::Running);
         });
         if (!e.decoded)
             return false;

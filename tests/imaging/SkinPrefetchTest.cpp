@@ -419,3 +419,12 @@ TEST(SkinPrefetchNoWorker, AWaitForTheDecodesAnswersAtOnceAndEveryFileIsLoadedHe
     EXPECT_EQ(c.decoded + c.taken, 0);
     EXPECT_EQ(c.declined, int(folder.Good().size()));
 }
+
+TEST(SkinPrefetchStartup, OneWorkerAt100PercentAndTwoAboveIt) {
+    const struct {
+        int dpi;
+        unsigned workers;
+    } cases[] = {{96, 1}, {120, 2}, {144, 2}, {192, 2}, {480, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SkinPrefetch::StartupWorkers(c.dpi), c.workers) << c.dpi;
+}
