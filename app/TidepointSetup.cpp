@@ -34,7 +34,8 @@ struct StartupWork {
             mainWindow = files.size();
             // For the scale the window will open at: the system's, that of the main monitor.
             const int dpi = DisplayScale::SystemDpi();
-            SkinPrefetch::Start(files, SkinPrefetch::StartupWorkers(dpi), dpi);
+            SkinPrefetch::Start(
+                files, SkinPrefetch::StartupWorkers(dpi, SkinPrefetch::UsableProcessors()), dpi);
         }
         StartupAhead::Start(mainWindow);
     }

@@ -131,8 +131,18 @@ void Start(const std::vector<std::wstring>& files, unsigned workers, int dpi, De
     current = std::move(p);
 }
 
-unsigned StartupWorkers(int dpi) {
-    return dpi > SkinScale::BASE_DPI ? 2 : 1;
+unsigned StartupWorkers(int dpi, unsigned processors) {
+    return dpi > SkinScale::BASE_DPI && processors >= 3 ? 2 : 1;
+}
+
+unsigned UsableProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || !process)
+        return 1;
+    unsigned n = 0;
+    for (; process; process &= process - 1)
+        ++n;
+    return n;
 }
 
 void Finish() {

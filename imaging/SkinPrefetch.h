@@ -31,8 +31,11 @@ void Start(const std::vector<std::wstring>& files, unsigned workers = 0, int dpi
 // several threads at once held up the user-interface thread's first window set-up by more than
 // they saved, and one worker is done before the window and the catalogue need the pictures.
 // Two above it, where a skin has up to four times the pixels: one worker alone would keep the
-// catalogue, which waits for every skin, waiting.
-unsigned StartupWorkers(int dpi);
+// catalogue, which waits for every skin, waiting. Only with at least three processors to run on,
+// one for the user-interface thread and one for each worker; fewer keep one worker.
+unsigned StartupWorkers(int dpi, unsigned processors);
+// The processors this process may run on (at least 1).
+unsigned UsableProcessors();
 
 // Ends the decoding ahead: files not yet begun are dropped, running decodes are waited for,
 // the workers have ended and every result not taken is freed when it returns.

@@ -420,11 +420,36 @@ TEST(SkinPrefetchNoWorker, AWaitForTheDecodesAnswersAtOnceAndEveryFileIsLoadedHe
     EXPECT_EQ(c.declined, int(folder.Good().size()));
 }
 
-TEST(SkinPrefetchStartup, OneWorkerAt100PercentAndTwoAboveIt) {
+TEST(SkinPrefetchStartup, OneWorkerAt100PercentAndTwoAboveItWithAProcessorForEach) {
     const struct {
         int dpi;
+        unsigned processors;
         unsigned workers;
-    } cases[] = {{96, 1}, {120, 2}, {144, 2}, {192, 2}, {480, 2}};
+    } cases[] = {{96, 15, 1}, {96, 1, 1},  {120, 15, 2}, {144, 3, 2}, {192, 4, 2},
+                 {480, 3, 2}, {192, 2, 1}, {192, 1, 1},  {120, 2, 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(SkinPrefetch::StartupWorkers(c.dpi), c.workers) << c.dpi;
+        EXPECT_EQ(SkinPrefetch::StartupWorkers(c.dpi, c.processors), c.workers)
+            << c.dpi << " DPI, " << c.processors << " processors";
+}
+
+TEST(SkinPrefetchStartup, UsableProcessorsAreThoseOfTheAffinityMask) {
+    DWORD_PTR process = 0, system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    struct Restore {
+        DWORD_PTR mask;
+        ~Restore() { SetProcessAffinityMask(GetCurrentProcess(), mask); }
+    } restore{process};
+    unsigned all = 0;
+    for (DWORD_PTR m = process; m; m &= m - 1)
+        ++all;
+    EXPECT_EQ(SkinPrefetch::UsableProcessors(), all);
+    const DWORD_PTR lowest = process & (~process + 1);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest));
+    EXPECT_EQ(SkinPrefetch::UsableProcessors(), 1u);
+    const DWORD_PTR rest = process & ~lowest;
+    if (rest) {
+        const DWORD_PTR two = lowest | (rest & (~rest + 1));
+        ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), two));
+        EXPECT_EQ(SkinPrefetch::UsableProcessors(), 2u);
+    }
 }
