@@ -1,16 +1,4 @@
-// Debian's stb_image for PNG only: no file access, no other formats, and no failure message
-// kept in a global, so that calls on several threads share nothing that is written. Its option
-// flags are plain globals that nothing sets, read only (per-thread copies would bring in the
-// runtime's thread-local storage and the threads library behind it).
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STBI_NO_FAILURE_STRINGS
-#define STBI_NO_THREAD_LOCALS
-#include <stb_image.h>
+#include "pngio/StbImagePng.h"
 
 #include "pngio/PngPixels.h"
 #include "pngio/PngChunks.h"

@@ -1,12 +1,4 @@
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STBI_NO_FAILURE_STRINGS
-#define STBI_NO_THREAD_LOCALS
-#include <stb_image.h>
+#include "pngio/StbImagePng.h"
 
 #include "tests/fuzz/native/StbReference.h"
 
