@@ -13,9 +13,14 @@ using GetDpiForSystemFn = UINT(WINAPI*)();
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 constexpr int MDT_EFFECTIVE_DPI_VALUE = 0;
 
+// A function of user32.dll (always loaded), or null where the system lacks it.
+template <class Fn> Fn User32Function(const char* name) {
+    return reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
 int WindowOwnDpi(HWND window) {
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
     return getDpiForWindow ? static_cast<int>(getDpiForWindow(window)) : 0;
 }
 
@@ -37,8 +42,7 @@ int DisplayScale::SystemDpi() {
     // Asked without the screen's device context where the system can tell it: the first such
     // context loads the display driver, a cost the first window pays anyway and that start-up
     // lets the window thread pay later, while its helpers work.
-    static const auto getDpiForSystem = reinterpret_cast<GetDpiForSystemFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForSystem")));
+    static const auto getDpiForSystem = User32Function<GetDpiForSystemFn>("GetDpiForSystem");
     if (getDpiForSystem)
         if (const UINT dpi = getDpiForSystem())
             return static_cast<int>(dpi);

@@ -175,7 +175,7 @@ UINT TLabel::TextFlags() const {
 }
 
 bool TLabel::CanAutoSize(int& NewWidth, int& NewHeight) {
-    const UINT flags = TextFlags() & ~static_cast<UINT>(DT_RIGHT | DT_CENTER | DT_END_ELLIPSIS);
+    const UINT flags = TextFlags() & ~static_cast<UINT>(DT_RIGHT | DT_CENTER);
     const AutoSizeKey key{Font()->Name(), Font()->Height(),        Font()->Style(), Caption(),
                           flags,          wordWrap_ ? NewWidth : 0};
     TPoint size;
