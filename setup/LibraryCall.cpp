@@ -5,6 +5,7 @@
 #include "setup/ExitCodes.h"
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 struct LibraryCall::State {
@@ -42,19 +43,6 @@ DWORD CallSlot() {
     return slot;
 }
 
-class Lock {
-public:
-    explicit Lock(CRITICAL_SECTION& section) : section_(section) {
-        EnterCriticalSection(&section_);
-    }
-    ~Lock() { LeaveCriticalSection(&section_); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    CRITICAL_SECTION& section_;
-};
-
 // One thread for every call of the process: started with the first call, it sleeps until the
 // earliest limit of the calls in progress and reports each call that outlasts its own.
 // Never destroyed: a call may still be in progress while the process ends.
@@ -70,14 +58,14 @@ public:
     DWORD Enter(const std::shared_ptr<LibraryCall::State>& call) {
         if (const DWORD error = Run())
             return error;
-        Lock hold(lock_);
+        std::lock_guard<std::mutex> hold(lock_);
         calls_.push_back(call);
         SetEvent(wake_.get()); // its limit may come before the one slept for
         return ERROR_SUCCESS;
     }
 
     void Leave(const LibraryCall::State* call) {
-        Lock hold(lock_);
+        std::lock_guard<std::mutex> hold(lock_);
         for (size_t i = 0; i < calls_.size(); ++i)
             if (calls_[i].get() == call) {
                 calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -88,10 +76,7 @@ public:
     unsigned Started() const { return started_.load(); }
 
 private:
-    Watch() {
-        InitializeCriticalSection(&lock_);
-        InitializeCriticalSection(&startLock_);
-    }
+    Watch() = default;
 
     // Running before the call: a library that holds the loader's lock (while it loads) would
     // keep a thread that has not started yet from ever starting. ERROR_SUCCESS, or why it
@@ -99,7 +84,7 @@ private:
     DWORD Run() {
         if (running_.load())
             return ERROR_SUCCESS;
-        Lock hold(startLock_);
+        std::lock_guard<std::mutex> hold(startLock_);
         if (running_.load())
             return ERROR_SUCCESS;
         UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -129,7 +114,7 @@ private:
         for (;;) {
             DWORD sleep = INFINITE;
             {
-                Lock hold(lock_);
+                std::lock_guard<std::mutex> hold(lock_);
                 const ULONGLONG now = GetTickCount64();
                 for (size_t i = 0; i < calls_.size();) {
                     const std::shared_ptr<LibraryCall::State>& call = calls_[i];
@@ -155,8 +140,8 @@ private:
         }
     }
 
-    CRITICAL_SECTION lock_;      // calls_
-    CRITICAL_SECTION startLock_; // the start of the thread
+    std::mutex lock_;      // calls_
+    std::mutex startLock_; // the start of the thread
     std::vector<std::shared_ptr<LibraryCall::State>> calls_;
     UniqueHandle wake_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     HANDLE ready_ = nullptr;
